@@ -1,0 +1,17 @@
+#pragma once
+// Windows-1252 text, as the program's data files have always been written.
+#include <QByteArray>
+#include <QString>
+
+namespace codec {
+
+// Each character outside Windows-1252 becomes "?".
+QByteArray toCp1252(const QString& text);
+// Every byte maps to one character; the five undefined bytes map to U+0081.. and back.
+QString fromCp1252(const QByteArray& bytes);
+// UTF-8 when the bytes are valid UTF-8 and hold non-ASCII, else Windows-1252.
+QString decode(const QByteArray& bytes);
+// True when the bytes are valid UTF-8 and hold at least one non-ASCII byte.
+bool looksLikeUtf8(const QByteArray& bytes);
+
+}  // namespace codec

@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file reads and safe whole-file writes.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace textfile {
+
+std::optional<QByteArray> readBytes(const QString& path, QString* error = nullptr);
+// Decoded with codec::decode.
+std::optional<QString> readText(const QString& path, QString* error = nullptr);
+// Lines split on CR LF, LF or CR; a final line break does not add an empty line.
+QStringList splitLines(const QString& text);
+// Writes a temp file in the target's folder and renames it over the target, so a
+// failure never leaves a half-written file.
+bool writeAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Each line in Windows-1252 followed by CR LF.
+QByteArray joinLinesCp1252(const QStringList& lines);
+bool writeLinesCp1252(const QString& path, const QStringList& lines, QString* error = nullptr);
+// Copies through a temp file and rename; the target is replaced only on success.
+bool copyAtomic(const QString& from, const QString& to, QString* error = nullptr);
+
+}  // namespace textfile

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and its tests need.
+# Idempotent: a machine that already has every package does nothing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev
+  libfreeimage-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
+  libgtest-dev
+  xvfb xauth
+  fonts-dejavu-core fonts-liberation2 fonts-comic-neue
+  ccache
+  sane-utils
+  # Readers we did not write, used by the tests to check what we write.
+  libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

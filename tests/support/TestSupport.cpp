@@ -1,0 +1,66 @@
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "platform/Clock.h"
+#include "platform/Numbers.h"
+
+namespace testenv {
+namespace {
+ui::ScriptedService* gUi = nullptr;
+}
+
+QString programFolder() { return qEnvironmentVariable("OSTRAVEL_HOME"); }
+QString home() { return qEnvironmentVariable("HOME"); }
+QString path(const QString& name) { return programFolder() + u'/' + name; }
+
+void writeFile(const QString& p, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(p).absolutePath());
+  QFile f(p);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << p.toStdString();
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& p) {
+  QFile f(p);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+bool exists(const QString& p) { return QFileInfo::exists(p); }
+
+ui::ScriptedService& ui() { return *gUi; }
+
+bool hasTool(const QString& name) {
+  if (name.startsWith(u'/')) return QFileInfo(name).isExecutable();
+  return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+void installFreshUi() {
+  auto s = std::make_unique<ui::ScriptedService>();
+  gUi = s.get();
+  ui::install(std::move(s));
+}
+
+}  // namespace testenv
+
+void Fresh::SetUp() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  ASSERT_TRUE(folder_->isValid());
+  const QString prog = folder_->path() + "/prog";
+  const QString home = folder_->path() + "/home";
+  QDir().mkpath(prog);
+  QDir().mkpath(home);
+  qputenv("OSTRAVEL_HOME", prog.toUtf8());
+  qputenv("HOME", home.toUtf8());
+  num::setLocale(QLocale::c());
+  clockseam::setFixed({});
+  testenv::installFreshUi();
+}
+
+void Fresh::TearDown() {
+  testenv::installFreshUi();
+  folder_.reset();
+}

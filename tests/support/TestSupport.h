@@ -1,0 +1,44 @@
+#pragma once
+// What every test needs: a private program folder and home, the scripted Ui, a pinned
+// locale, and small helpers to make and read files.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/Ui.h"
+
+namespace testenv {
+
+// The program folder of this test (OSTRAVEL_HOME), emptied by Fresh.
+QString programFolder();
+QString home();
+QString path(const QString& name);  // inside the program folder
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+bool exists(const QString& path);
+// The scripted Ui installed for this test.
+ui::ScriptedService& ui();
+// True when an outside program is on the PATH; tests that need one skip without it.
+bool hasTool(const QString& name);
+
+}  // namespace testenv
+
+// Base fixture: a fresh program folder and home, a fresh scripted Ui, locale C.
+class Fresh : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ui::ScriptedService& ui() { return testenv::ui(); }
+  QString path(const QString& name) { return testenv::path(name); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
+#define OV_SKIP_WITHOUT(tool)                                                   \
+  do {                                                                          \
+    if (!testenv::hasTool(tool)) GTEST_SKIP() << tool << " is not installed";   \
+  } while (0)
