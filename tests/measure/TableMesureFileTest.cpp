@@ -461,3 +461,26 @@ TEST_F(TableFileTest, AFailedInstallerCopyKeepsTheInstallerFile) {
   EXPECT_EQ(e.number, errors::kPathAccess);
   EXPECT_TRUE(testenv::exists(tablefile::installerPath()));
 }
+
+TEST_F(TableFileTest, AFileThatCannotBeRemovedIsReportedAtStartUp) {
+  testenv::writeFile(tablefile::path(), {});
+  testenv::writeFile(tablefile::backupPath(), {});
+  const QString folder = testenv::programFolder();
+  const auto mode = QFile::permissions(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  QFile probe(folder + "/probe");
+  const bool locked = !probe.open(QIODevice::WriteOnly);
+  if (!locked) {
+    probe.remove();
+    QFile::setPermissions(folder, mode);
+    GTEST_SKIP() << "this user can write a read-only folder";
+  }
+  EffacerFichierMesureVide();
+  QFile::setPermissions(folder, mode);
+  ASSERT_EQ(ui().messageTexts().size(), 1);  // reported once, then it returns
+  EXPECT_TRUE(ui().messageTexts()[0].startsWith("Error 75 (Path/File access error: "));
+  EXPECT_TRUE(ui().messageTexts()[0].endsWith(
+      ") in procedure EffacerFichierMesureVide of Module modOpTableMesure"));
+  EXPECT_TRUE(fileExists());
+  EXPECT_TRUE(testenv::exists(tablefile::backupPath()));
+}
