@@ -1,83 +1,12 @@
 // The kit's metadata: EXIF listings and text, comments in and out of files.
-#include <QtEndian>
-
 #include "platform/TextCodec.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
 using kittest::solid;
 
-namespace {
-
-// A little-endian EXIF block with the tags given, main directory then sub-directory.
-struct Tag {
-  uint16_t id;
-  uint16_t type;  // 2 ASCII, 5 RATIONAL
-  QByteArray ascii;
-  uint32_t num = 0, den = 0;
-};
-
-QByteArray exifBlock(const QList<Tag>& main, const QList<Tag>& sub) {
-  QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
-  auto u16 = [](QByteArray& b, uint16_t v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
-  auto u32 = [](QByteArray& b, uint32_t v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-  auto ifdSize = [](qsizetype n) { return 2 + n * 12 + 4; };
-  const uint32_t mainAt = 8;
-  const uint32_t mainData = mainAt + ifdSize(main.size() + 1);
-  auto dataLen = [](const QList<Tag>& tags) {
-    uint32_t n = 0;
-    for (const Tag& t : tags) n += t.type == 5 ? 8 : (t.ascii.size() + 1 > 4 ? ((t.ascii.size() + 2) & ~1) : 0);
-    return n;
-  };
-  const uint32_t subAt = mainData + dataLen(main);
-  const uint32_t subData = subAt + ifdSize(sub.size());
-  auto writeIfd = [&](const QList<Tag>& tags, uint32_t dataAt, bool link) {
-    QByteArray dir, data;
-    u16(dir, uint16_t(tags.size() + (link ? 1 : 0)));
-    for (const Tag& t : tags) {
-      u16(dir, t.id);
-      u16(dir, t.type);
-      if (t.type == 5) {
-        u32(dir, 1);
-        u32(dir, dataAt + uint32_t(data.size()));
-        u32(data, t.num);
-        u32(data, t.den);
-      } else {
-        QByteArray s = t.ascii + '\0';
-        u32(dir, uint32_t(s.size()));
-        if (s.size() <= 4) {
-          dir.append(s.leftJustified(4, '\0'));
-        } else {
-          u32(dir, dataAt + uint32_t(data.size()));
-          if (s.size() & 1) s.append('\0');
-          data.append(s);
-        }
-      }
-    }
-    if (link) {
-      u16(dir, 0x8769);
-      u16(dir, 4);
-      u32(dir, 1);
-      u32(dir, subAt);
-    }
-    u32(dir, 0);
-    return dir + data;
-  };
-  tiff += writeIfd(main, mainData, true);
-  tiff += writeIfd(sub, subData, false);
-  return QByteArray("Exif\0\0", 6) + tiff;
-}
-
-// A small JPEG with that EXIF block.
-QString jpegWithExif(const QString& path, const QByteArray& exif) {
-  ImageHandle img = solid(16, 8, 0x808080);
-  IO_SaveImage(img, path, imageformat::JPEG, 90, true);
-  IO_DestroyImage(img);
-  testenv::writeFile(path, kittest::withSegment(testenv::readFile(path), 0xE1, exif));
-  return path;
-}
-
-}  // namespace
+using kittest::exifBlock;
+using kittest::jpegWithExif;
 
 class KitMetadata : public Fresh {};
 
