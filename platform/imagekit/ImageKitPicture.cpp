@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
 
@@ -15,6 +19,36 @@ namespace {
 
 QColor toQColor(OleColor c) {
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// A 32-bit picture. A large one gets memory of its own in huge pages: first touching
+// tens of megabytes page by page costs more than the whole conversion.
+QImage newPicture(int w, int h, QImage::Format format) {
+#ifdef __linux__
+  const qsizetype bytesPerLine = qsizetype(w) * 4;
+  const size_t bytes = size_t(bytesPerLine) * size_t(h);
+  if (bytes >= (size_t(8) << 20)) {
+    struct Block { void* at; size_t size; };
+    const size_t huge = size_t(2) << 20;
+    const size_t size = (bytes + huge - 1) & ~(huge - 1);
+    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at != MAP_FAILED) {
+      madvise(at, size, MADV_HUGEPAGE);
+      auto* block = new Block{at, size};
+      QImage img(static_cast<uchar*>(at), w, h, bytesPerLine, format,
+                 [](void* info) {
+                   auto* b = static_cast<Block*>(info);
+                   munmap(b->at, b->size);
+                   delete b;
+                 },
+                 block);
+      if (!img.isNull()) return img;
+      munmap(at, size);
+      delete block;
+    }
+  }
+#endif
+  return QImage(w, h, format);
 }
 
 // Copies the rows of a palette image (1, 4 or 8 bits) through its palette.
@@ -37,7 +71,7 @@ QImage paletteToQImage(FIBITMAP* dib) {
       lut[i] = qRgba(0, 0, 0, 255);
     }
   }
-  QImage img(w, h, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  QImage img = newPicture(w, h, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (img.isNull()) return {};
   for (int y = 0; y < h; ++y) {
     const BYTE* src = FreeImage_GetScanLine(dib, h - 1 - y);
@@ -64,7 +98,7 @@ QImage toQImage(FIBITMAP* dib) {
   const int w = static_cast<int>(FreeImage_GetWidth(dib));
   const int h = static_cast<int>(FreeImage_GetHeight(dib));
   if (type == FIT_BITMAP && bpp == 24) {
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img = newPicture(w, h, QImage::Format_RGB32);
     if (img.isNull()) return {};
     for (int y = 0; y < h; ++y) {
       const BYTE* src = FreeImage_GetScanLine(dib, h - 1 - y);
@@ -78,7 +112,7 @@ QImage toQImage(FIBITMAP* dib) {
   }
   if (type == FIT_BITMAP && bpp == 32) {
     const bool transparent = FreeImage_IsTransparent(dib);
-    QImage img(w, h, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage img = newPicture(w, h, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull()) return {};
     for (int y = 0; y < h; ++y) {
       const BYTE* src = FreeImage_GetScanLine(dib, h - 1 - y);

@@ -133,6 +133,23 @@ TEST_F(KitEffects, PicturesComeFromTheBitsTheRightWayUp) {
   ASSERT_TRUE(Convert_PictureToImage(pic, back));
   EXPECT_EQ(FreeImage_GetBPP(back), 32u);
   for (ImageHandle* h : {&img, &back, &pal, &alpha}) IO_DestroyImage(*h);
+
+  // A large picture has memory of its own; it lives, paints and copies like any other.
+  ImageHandle big = solid(2100, 1200, 0x000000);
+  setPixel(big, 2099, 1199, 0x0000FF);
+  QImage copy;
+  {
+    QImage large;
+    ASSERT_TRUE(Convert_ImageToPicture(big, large));
+    EXPECT_EQ(large.pixel(2099, 1199), qRgb(255, 0, 0));
+    QPainter(&large).fillRect(0, 0, 10, 10, Qt::white);
+    EXPECT_EQ(large.pixel(5, 5), qRgb(255, 255, 255));
+    copy = large;
+    large.setPixel(0, 0, qRgb(1, 2, 3));
+  }
+  EXPECT_EQ(copy.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(copy.pixel(2099, 1199), qRgb(255, 0, 0));
+  IO_DestroyImage(big);
 }
 
 TEST_F(KitEffects, OverlayPastesCutsAndMixes) {
