@@ -313,3 +313,36 @@ TEST_F(KitEffects, TheClipboardCarriesAnImage) {
   IO_DestroyImage(img);
   IO_DestroyImage(h);
 }
+
+TEST_F(KitEffects, PaletteImagesGoThroughEveryEffect) {
+  // GIF-like pictures: 8 and 4 bits with a colour palette; red, a green top-left pixel.
+  for (int bpp : {8, 4}) {
+    ImageHandle pal = nullptr;
+    ASSERT_TRUE(IO_CreateNew(pal, 20, 10, bpp));
+    RGBQUAD* colours = FreeImage_GetPalette(pal);
+    colours[0] = RGBQUAD{0, 0, 255, 0};
+    colours[1] = RGBQUAD{0, 255, 0, 0};
+    BYTE one = 1;
+    FreeImage_SetPixelIndex(pal, 0, 9, &one);
+    ASSERT_EQ(FreeImage_GetColorType(pal), FIC_PALETTE);
+    ASSERT_TRUE(pal) << bpp;
+    ASSERT_EQ(FreeImage_GetBPP(pal), unsigned(bpp));
+    ImageHandle h = nullptr;
+    ASSERT_TRUE(IO_Copy(pal, h));
+    EXPECT_TRUE(Effect_Rotate90(h, 90)) << bpp << Error_GetLast().toStdString();
+    EXPECT_EQ(pixel(h, 0, 19), 0x00FF00) << bpp;
+    EXPECT_TRUE(Effect_Invert(h)) << bpp;
+    EXPECT_EQ(pixel(h, 0, 19), 0xFF00FF) << bpp;
+    EXPECT_EQ(pixel(h, 5, 5), 0xFFFF00) << bpp;
+    EXPECT_TRUE(Effect_Resize(h, 5, 7, 3)) << bpp;
+    EXPECT_EQ(Info_Width(h), 5);
+    EXPECT_TRUE(Effect_OverlayPicture(h, pal, 0, 0, 255)) << bpp;
+    EXPECT_TRUE(Effect_SetTransparentColor(h, 0x0000FF, 0, 0)) << bpp;
+    EXPECT_TRUE(Effect_OverlayText(h, "x", 0, 0, 0, 0, 3, 1, true, false, false, "DejaVu Sans", 8,
+                                   false, false, false, false, -1, 0, 0)) << bpp;
+    EXPECT_TRUE(IO_SaveImage(pal, path("p.jpg"), imageformat::JPEG, 90, true)) << bpp << Error_GetLast().toStdString();
+    EXPECT_TRUE(IO_SaveImage(pal, path("p.gif"), imageformat::GIF, 0, true)) << bpp;
+    IO_DestroyImage(h);
+    IO_DestroyImage(pal);
+  }
+}
