@@ -11,11 +11,15 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "updater/Boxes.h"
 #include "updater/ScriptInterpreter.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ovtest {
 
