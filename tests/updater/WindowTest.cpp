@@ -18,6 +18,8 @@
 
 #include "UpdaterTestSupport.h"
 #include "updater/Cp1252.h"
+#include "updater/IniFiles.h"
+#include "updater/Signature.h"
 #include "updater/SingleInstance.h"
 #include "updater/fHelpAbout.h"
 #include "updater/fMainWindow.h"
@@ -145,14 +147,6 @@ TEST_F(WindowTest, OnlyOlderVersionsMeansNoUpdate) {
   EXPECT_TRUE(boxTexts().isEmpty());
   expectIdleAndClean();
 
-  const QString shot = qEnvironmentVariable("OV_UPDATE_SHOT");
-  if (!shot.isEmpty()) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 500) QCoreApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(shot));
-  }
-
   // A second check starts its log afresh.
   window->cbUpdate_Click();
   EXPECT_EQ(logLines(), (QStringList{"Research", "Found", "Scan", "NoUpdate", "End"}));
@@ -269,6 +263,77 @@ TEST_F(WindowTest, TheAboutBoxClosesWithItsButton) {
   about->cbOk->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(!about || !about->isVisible());
+}
+
+// ---- the files shipped beside the program ----
+
+QString shipped(const QString& name) { return QCoreApplication::applicationDirPath() + "/" + name; }
+
+TEST(ShippedFiles, TheLanguageFileHasATextForEveryKey) {
+  const char* keys[] = {
+      "WindowsCaption", "WelcomeMessage", "ButtonUpdate", "ButtonClose", "ProgressionBar",
+      "SystemMenu.HelpAbout", "Erreur de configuration ...", "VersionFileError",
+      "UpdateInformationsFileResearchMessage", "UdpateInformationsFileErrorMessage",
+      "UpdateInformationsFileFoundAndDownloadedMessage", "UpdateInformationsFileScanMessage",
+      "NoUpdateAvailableMessage", "UpdateFailedErrorMessage",
+      "UpdateInformationsFileEndScanMessage", "GenericErrorDialog", "UnknownCommand",
+      "LaunchError", "EraseDirectoryError", "DownloadError", "DownloadUpdateScriptError",
+      "InvalidVersionNumberError", "InvalidVersionNumberInVersionFileError", "UpdateFound",
+      "UpdateFoundDescriptionDialog", "InstallUpdate", "UpdateCanceledByUser", "Updating",
+      "UpdateFinished", "CreateDirectory", "DirectoryCreated", "DeleteMessage",
+      "EndDeleteMessage", "DownloadMessage", "EndDownloadMessage", "RenameFileMessage",
+      "HelpAbout.Title"};
+  const QByteArray bytes = readAll(shipped("Ov_Update.lng"));
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_FALSE(bytes.contains("\xC3")) << "written in Windows-1252";
+  for (const char* k : keys)
+    EXPECT_FALSE(ovu::ReadIniString(shipped("Ov_Update.lng"), "Ostravel Update", k).isEmpty()) << k;
+  for (const char* k : {"GenericErrorDialog"}) {
+    const QString t = ovu::ReadIniString(shipped("Ov_Update.lng"), "Ostravel Update", k);
+    EXPECT_TRUE(t.contains("%ERROR%") && t.contains("%CML%")) << k;
+  }
+  EXPECT_TRUE(ovu::ReadIniString(shipped("Ov_Update.lng"), "Ostravel Update",
+                                 "UpdateFoundDescriptionDialog").contains("%DESCRIPTION%"));
+}
+
+TEST(ShippedFiles, TheStartScriptAndThePublicKeyAreUsable) {
+  QTemporaryDir dir;
+  RecordingHost host;
+  ovu::ScriptInterpreter script(host);
+  script.AppPath = dir.path();
+  ASSERT_TRUE(script.LoadScriptFile(shipped("Ov_Update.cfg")));
+  script.InterpretScript();
+  EXPECT_TRUE(host.boxes.records().empty());
+  EXPECT_TRUE(script.InfoFileUrl.startsWith("https://"));
+  EXPECT_EQ(script.VersionFilePath, dir.path() + "/ostravel.ver");
+  EXPECT_EQ(script.UpdateTitle, "Ostravel");
+  EXPECT_TRUE(ovu::loadPublicKey(shipped("Ov_Update.pub")).has_value());
+}
+
+TEST_F(WindowTest, TheShippedTextsAfterACheck) {
+  QFile::remove(path("Ov_Update.lng"));
+  ASSERT_TRUE(QFile::copy(shipped("Ov_Update.lng"), path("Ov_Update.lng")));
+  publish("/info.txt", "CMV 2.1.6;old;http://127.0.0.1:1/a\r\n");
+  window = std::make_unique<ovu::fMainWindow>(appPath(), "Ov_Update");
+  ASSERT_TRUE(window->Form_Load());
+  window->show();
+  window->cbUpdate_Click();
+  const auto lng = [&](const char* key) {
+    return ovu::ReadIniString(path("Ov_Update.lng"), "Ostravel Update", key);
+  };
+  EXPECT_EQ(window->logText(), lng("UpdateInformationsFileResearchMessage") + "\r\n" +
+                                   lng("UpdateInformationsFileFoundAndDownloadedMessage") + "\r\n" +
+                                   lng("UpdateInformationsFileScanMessage") + "\r\n" +
+                                   lng("NoUpdateAvailableMessage") + "\r\n" +
+                                   lng("UpdateInformationsFileEndScanMessage"));
+  // A picture of the window for people to look at, when asked for.
+  const QString shot = qEnvironmentVariable("OV_UPDATE_SHOT");
+  if (!shot.isEmpty()) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500) QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(shot));
+  }
 }
 
 // ---- the program itself ----
