@@ -99,6 +99,7 @@ void Canvas::setSurfaceSize(int width, int height) {
 }
 
 void Canvas::setBackColor(int32_t colour) {
+  sync();
   backColor_ = colour;
   resetImage();
   overlay_.fill(Qt::transparent);
@@ -116,6 +117,7 @@ QFont Canvas::drawingFont() const {
 }
 
 void Canvas::setPicture(const QImage& picture) {
+  sync();
   picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
   resetImage();
   overlay_.fill(Qt::transparent);
@@ -123,12 +125,14 @@ void Canvas::setPicture(const QImage& picture) {
 }
 
 void Canvas::Cls() {
+  sync();
   if (autoRedraw_) resetImage();
   overlay_.fill(Qt::transparent);
   surfaceChanged();
 }
 
 void Canvas::clearOverlay() {
+  sync();
   overlay_.fill(Qt::transparent);
   surfaceChanged();
 }
@@ -246,6 +250,7 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y) {
 }
 
 QImage Canvas::composed() const {
+  sync();
   QImage out = image_.copy();
   QPainter p(&out);
   p.drawImage(0, 0, overlay_);

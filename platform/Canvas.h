@@ -42,8 +42,14 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   // Size of the surface in pixels.
-  int ScaleWidth() const { return image_.width(); }
-  int ScaleHeight() const { return image_.height(); }
+  int ScaleWidth() const {
+    sync();
+    return image_.width();
+  }
+  int ScaleHeight() const {
+    sync();
+    return image_.height();
+  }
   // Keeps what is drawn at the top left; new parts show the back colour and picture.
   void setSurfaceSize(int width, int height);
 
@@ -76,7 +82,7 @@ class Canvas {
 
   // The background picture, drawn at the top left; setting it erases the drawings.
   const QImage& Picture() const { return picture_; }
-  void setPicture(const QImage& picture);
+  virtual void setPicture(const QImage& picture);
 
   void Cls();
   void clearOverlay();
@@ -100,13 +106,20 @@ class Canvas {
   void PaintPicture(const QImage& picture, double x, double y);
 
   // The persistent image, as the picture box keeps it.
-  const QImage& image() const { return image_; }
-  const QImage& overlay() const { return overlay_; }
+  const QImage& image() const {
+    sync();
+    return image_;
+  }
+  const QImage& overlay() const {
+    sync();
+    return overlay_;
+  }
   // Persistent image with the overlay on top: what the box shows.
   QImage composed() const;
   // Draws with our settings (no antialiasing) on the layer drawing goes to now.
   template <class F>
   void paint(F&& f) {
+    sync();
     {
       QPainter p(&target());
       preparePainter(p);
@@ -118,8 +131,13 @@ class Canvas {
  protected:
   // Called after every change of what the surface shows.
   virtual void surfaceChanged() {}
+  // Called before the surface is used, so a widget hidden while it was resized (and so
+  // told nothing) can bring the surface to its size.
+  virtual void syncSurface() {}
+  QSize surfaceSize() const { return image_.size(); }
 
  private:
+  void sync() const { const_cast<Canvas*>(this)->syncSurface(); }
   QImage& target() { return autoRedraw_ ? image_ : overlay_; }
   static void preparePainter(QPainter& p);
   QPen pen(int32_t colour) const;
