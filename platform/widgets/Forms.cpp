@@ -31,6 +31,9 @@ Form::~Form() { forget(this); }
 
 void runLoad(Form* f) {
   if (f->loaded_ || f->loading_ || f->unloaded_) return;
+  // Error reports and lookups name the window by its class.
+  if (f->objectName().isEmpty() && f->metaObject() != &Form::staticMetaObject)
+    f->setObjectName(QString::fromLatin1(f->metaObject()->className()));
   loadOrder().append(f);
   try {
     FlagGuard loading(f->loading_);

@@ -311,3 +311,16 @@ TEST_F(FormsTest, OwnerChangeKeepsVisibilityAndRefusesCycles) {
   forms::restoreOwner(f, slot);
   EXPECT_EQ(forms::owner(f), nullptr);
 }
+
+namespace {
+class frmNamed : public forms::Form {
+  Q_OBJECT
+};
+}  // namespace
+
+TEST_F(FormsTest, AWindowIsNamedAfterItsClass) {
+  EXPECT_EQ(forms::get<frmNamed>()->objectName(), QStringLiteral("frmNamed"));
+  EXPECT_EQ(forms::get<frmProbe>()->objectName(), QString());  // no meta-object of its own
+}
+
+#include "FormsTest.moc"
