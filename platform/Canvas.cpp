@@ -43,7 +43,7 @@ void installFontSubstitutions() {
   static std::once_flag once;
   std::call_once(once, [] {
     // fontconfig maps most of these already; the substitutions cover a desktop where it
-    // does not, and the dialog font of the original controls.
+    // does not, and the small dialog font picture boxes start with.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
@@ -149,7 +149,7 @@ QPen Canvas::pen(int32_t colour) const {
   // A square cap on a one-pixel line draws its last point too.
   pen.setCapStyle(drawWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap);
   pen.setJoinStyle(drawWidth_ > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-  // Broken styles apply to one-pixel lines only, as on the original control.
+  // Broken styles apply to one-pixel lines only; wider lines are solid.
   switch (drawWidth_ > 1 && drawStyle_ >= DrawDash && drawStyle_ <= DrawDashDotDot ? DrawSolid
                                                                                        : drawStyle_) {
     case DrawDash: pen.setStyle(Qt::DashLine); break;

@@ -24,7 +24,7 @@ constexpr int32_t rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 // Font sizes in points become pixels at 96 dpi, halves to even.
 int pointsToPixels(double points);
-// Font names of the original desktop resolve to the fonts installed here.
+// The font names the program uses (Arial, Comic Sans MS, ...) resolve to installed fonts.
 void installFontSubstitutions();
 
 class Canvas {
@@ -54,7 +54,7 @@ class Canvas {
   void setSurfaceSize(int width, int height);
 
   int32_t BackColor() const { return backColor_; }
-  // As on the original control, a new back colour erases every drawing.
+  // A new back colour erases every drawing.
   void setBackColor(int32_t colour);
   int32_t ForeColor() const { return foreColor_; }
   void setForeColor(int32_t colour) { foreColor_ = colour; }
