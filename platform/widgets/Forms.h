@@ -12,7 +12,7 @@
 //     void Form_Load() override;                                // runs once per instance
 //   };
 //   frmX::instance()->Show();         // loads if needed, then shows (modeless)
-//   forms::unload<frmX>();            // or Unload() from inside ("Unload Me")
+//   forms::unload<frmX>();            // or Unload() from inside the window
 #include <QList>
 #include <QPointer>
 #include <QWidget>
