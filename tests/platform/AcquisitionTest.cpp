@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Acquire, TheProgressHandlerSeesTheScanAndCanCancelIt) {
-  // One byte a read with a delay: the scan outlasts the first progress tick.
-  options({"read-limit true", "read-limit-size 1", "read-delay true", "read-delay-duration 1000"});
+  // One byte a read of a 300 dpi scan: the scan outlasts the first progress tick.
+  options({"read-limit true", "read-limit-size 1", "resolution 300.0"});
   int begins = 0, updates = 0, ends = 0;
   QString text;
   int busyCall = -1;
