@@ -46,6 +46,19 @@ void liberer(JobState& j, FIBITMAP* h) {
 
 }  // namespace
 
+bool CopierAvantRetouche(JobState& j) {
+  if (j.Annotations || j.ImageFinale) return true;
+  FIBITMAP* copie = kit::copier(j.ImageTravail);
+  if (!copie) {
+    messageKit();
+    return false;
+  }
+  FIBITMAP* ancienne = j.ImageAvantRetouche;
+  j.ImageAvantRetouche = copie;
+  liberer(j, ancienne);
+  return true;
+}
+
 int EscutelleY(const ComposerState& st, const JobState& j) {
   int y = st.HauteurFond - st.HauteurEscutelle;
   if (arrondi(j.CadrageFormatee, 1) == 1.5 && j.LargeurFormatee == st.LargeurFond) {

@@ -9,6 +9,11 @@
 
 namespace escutelle {
 
+// The undo copy taken when the composer opens: ImageTravail into ImageAvantRetouche,
+// unless the working image is already annotated or final. A failed copy is reported
+// ("Error - " and the kit's text) and the earlier copy stays; false then.
+bool CopierAvantRetouche(JobState& j);
+
 // The top row of the escutelle on the background.
 int EscutelleY(const ComposerState& st, const JobState& j);
 // The top-left corner of the photo on the background for an alignment option (0 top

@@ -25,6 +25,7 @@ class FinalImageTest : public EscutelleTest {
   void TearDown() override {
     kit::detruire(job.ImageTravail);
     kit::detruire(job.ImageFormatee);
+    kit::detruire(job.ImageAvantRetouche);
     EscutelleTest::TearDown();
   }
   // A formatted photo of one colour, also the working image.
@@ -220,4 +221,28 @@ TEST_F(FinalImageTest, BuildOnlyAfterAValidRedraw) {
   EXPECT_TRUE(job.ImageFinale);
   EXPECT_EQ(testenv::readFile(path("lstColoration.dat")),
             "\"\"\r\n\"+++ Choisir ou ajouter\"\r\n\"Safranine\"\r\n\"Aucune\"\r\n");
+}
+
+TEST_F(FinalImageTest, UndoCopyWhenTheComposerOpens) {
+  photoUnie(640, 480, kRouge);
+  ASSERT_TRUE(CopierAvantRetouche(job));
+  ASSERT_NE(job.ImageAvantRetouche, nullptr);
+  EXPECT_NE(job.ImageAvantRetouche, job.ImageTravail);
+  EXPECT_EQ(kit::versQImage(job.ImageAvantRetouche).pixel(3, 3), rgb(kRouge));
+
+  // A final or annotated image keeps the earlier copy.
+  FIBITMAP* avant = job.ImageAvantRetouche;
+  job.ImageFinale = true;
+  EXPECT_TRUE(CopierAvantRetouche(job));
+  EXPECT_EQ(job.ImageAvantRetouche, avant);
+
+  // No working image: reported, the earlier copy stays.
+  job.ImageFinale = false;
+  FIBITMAP* travail = job.ImageTravail;
+  job.ImageTravail = nullptr;
+  EXPECT_FALSE(CopierAvantRetouche(job));
+  EXPECT_EQ(job.ImageAvantRetouche, avant);
+  ASSERT_EQ(ui().messageTexts().size(), 1);
+  EXPECT_TRUE(ui().messageTexts()[0].startsWith(u"Error - IO_Copy"));
+  job.ImageTravail = travail;
 }
