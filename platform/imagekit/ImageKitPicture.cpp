@@ -1,0 +1,355 @@
+// Pictures (QImage) from and to images, drawing into pictures, pixels, the clipboard.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "platform/imagekit/ImageKit.h"
+#include "platform/imagekit/KitInternal.h"
+
+using imagekit::fail;
+using imagekit::failNoImage;
+
+namespace {
+
+QColor toQColor(OleColor c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// A 32-bit picture. A large one gets memory of its own in huge pages: first touching
+// tens of megabytes page by page costs more than the whole conversion.
+QImage newPicture(int w, int h, QImage::Format format) {
+#ifdef __linux__
+  const qsizetype bytesPerLine = qsizetype(w) * 4;
+  const size_t bytes = size_t(bytesPerLine) * size_t(h);
+  if (bytes >= (size_t(8) << 20)) {
+    struct Block { void* at; size_t size; };
+    const size_t huge = size_t(2) << 20;
+    const size_t size = (bytes + huge - 1) & ~(huge - 1);
+    void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at != MAP_FAILED) {
+      madvise(at, size, MADV_HUGEPAGE);
+      auto* block = new Block{at, size};
+      QImage img(static_cast<uchar*>(at), w, h, bytesPerLine, format,
+                 [](void* info) {
+                   auto* b = static_cast<Block*>(info);
+                   munmap(b->at, b->size);
+                   delete b;
+                 },
+                 block);
+      if (!img.isNull()) return img;
+      munmap(at, size);
+      delete block;
+    }
+  }
+#endif
+  return QImage(w, h, format);
+}
+
+// Copies the rows of a palette image (1, 4 or 8 bits) through its palette.
+QImage paletteToQImage(FIBITMAP* dib) {
+  const int w = static_cast<int>(FreeImage_GetWidth(dib));
+  const int h = static_cast<int>(FreeImage_GetHeight(dib));
+  const unsigned bpp = FreeImage_GetBPP(dib);
+  const RGBQUAD* pal = FreeImage_GetPalette(dib);
+  const unsigned entries = FreeImage_GetColorsUsed(dib);
+  if (!pal || entries == 0) return {};
+  const bool transparent = FreeImage_IsTransparent(dib);
+  const BYTE* table = FreeImage_GetTransparencyTable(dib);
+  const unsigned tableCount = FreeImage_GetTransparencyCount(dib);
+  QRgb lut[256];
+  for (unsigned i = 0; i < 256; ++i) {
+    if (i < entries) {
+      const int a = (transparent && table && i < tableCount) ? table[i] : 255;
+      lut[i] = qRgba(pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue, a);
+    } else {
+      lut[i] = qRgba(0, 0, 0, 255);
+    }
+  }
+  QImage img = newPicture(w, h, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (img.isNull()) return {};
+  for (int y = 0; y < h; ++y) {
+    const BYTE* src = FreeImage_GetScanLine(dib, h - 1 - y);
+    auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+    if (bpp == 8) {
+      for (int x = 0; x < w; ++x) dst[x] = lut[src[x]];
+    } else if (bpp == 4) {
+      for (int x = 0; x < w; ++x) dst[x] = lut[(x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4)];
+    } else {
+      for (int x = 0; x < w; ++x) dst[x] = lut[(src[x >> 3] >> (7 - (x & 7))) & 1];
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+namespace imagekit {
+
+QImage toQImage(FIBITMAP* dib) {
+  if (!dib) return {};
+  const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
+  const unsigned bpp = FreeImage_GetBPP(dib);
+  const int w = static_cast<int>(FreeImage_GetWidth(dib));
+  const int h = static_cast<int>(FreeImage_GetHeight(dib));
+  if (type == FIT_BITMAP && bpp == 24) {
+    QImage img = newPicture(w, h, QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    for (int y = 0; y < h; ++y) {
+      const BYTE* src = FreeImage_GetScanLine(dib, h - 1 - y);
+      auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < w; ++x, src += 3) {
+        dst[x] = 0xFF000000u | (unsigned(src[FI_RGBA_RED]) << 16) |
+                 (unsigned(src[FI_RGBA_GREEN]) << 8) | src[FI_RGBA_BLUE];
+      }
+    }
+    return img;
+  }
+  if (type == FIT_BITMAP && bpp == 32) {
+    const bool transparent = FreeImage_IsTransparent(dib);
+    QImage img = newPicture(w, h, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (img.isNull()) return {};
+    for (int y = 0; y < h; ++y) {
+      const BYTE* src = FreeImage_GetScanLine(dib, h - 1 - y);
+      auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < w; ++x, src += 4) {
+        const unsigned a = transparent ? src[FI_RGBA_ALPHA] : 255u;
+        dst[x] = (a << 24) | (unsigned(src[FI_RGBA_RED]) << 16) |
+                 (unsigned(src[FI_RGBA_GREEN]) << 8) | src[FI_RGBA_BLUE];
+      }
+    }
+    return img;
+  }
+  if (type == FIT_BITMAP && (bpp == 1 || bpp == 4 || bpp == 8) && FreeImage_GetPalette(dib)) {
+    return paletteToQImage(dib);
+  }
+  FIBITMAP* tc = toTrueColor(dib);
+  if (!tc) return {};
+  QImage img = toQImage(tc);
+  if (tc != dib) FreeImage_Unload(tc);
+  return img;
+}
+
+FIBITMAP* fromQImage(const QImage& image, bool keepAlpha) {
+  if (image.isNull()) return nullptr;
+  const bool alpha = keepAlpha && image.hasAlphaChannel();
+  const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (src.isNull()) return nullptr;
+  const int w = src.width();
+  const int h = src.height();
+  FIBITMAP* dib = FreeImage_Allocate(w, h, alpha ? 32 : 24, FI_RGBA_RED_MASK,
+                                     FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+  if (!dib) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    BYTE* d = FreeImage_GetScanLine(dib, h - 1 - y);
+    if (alpha) {
+      for (int x = 0; x < w; ++x, d += 4) {
+        d[FI_RGBA_RED] = qRed(s[x]);
+        d[FI_RGBA_GREEN] = qGreen(s[x]);
+        d[FI_RGBA_BLUE] = qBlue(s[x]);
+        d[FI_RGBA_ALPHA] = qAlpha(s[x]);
+      }
+    } else {
+      for (int x = 0; x < w; ++x, d += 3) {
+        d[FI_RGBA_RED] = qRed(s[x]);
+        d[FI_RGBA_GREEN] = qGreen(s[x]);
+        d[FI_RGBA_BLUE] = qBlue(s[x]);
+      }
+    }
+  }
+  if (src.dotsPerMeterX() > 0) FreeImage_SetDotsPerMeterX(dib, src.dotsPerMeterX());
+  if (src.dotsPerMeterY() > 0) FreeImage_SetDotsPerMeterY(dib, src.dotsPerMeterY());
+  if (alpha) FreeImage_SetTransparent(dib, TRUE);
+  return dib;
+}
+
+}  // namespace imagekit
+
+bool Convert_ImageToPicture(ImageHandle handle, QImage& picture) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Convert_ImageToPicture");
+  QImage img = imagekit::toQImage(handle);
+  if (img.isNull()) return fail("Convert_ImageToPicture", QStringLiteral("the image cannot be converted (not enough memory?)"));
+  picture = std::move(img);
+  return true;
+}
+
+bool Convert_PictureToImage(const QImage& picture, ImageHandle& handle, int flags) {
+  imagekit::ensureStarted();
+  if (picture.isNull()) return fail("Convert_PictureToImage", QStringLiteral("the picture is empty"));
+  if (flags != 0) return fail("Convert_PictureToImage", QStringLiteral("unknown flags %1").arg(flags));
+  FIBITMAP* dib = imagekit::fromQImage(picture, true);
+  if (!dib) return fail("Convert_PictureToImage", QStringLiteral("not enough memory for a %1 x %2 image").arg(picture.width()).arg(picture.height()));
+  imagekit::replace(handle, dib);
+  return true;
+}
+
+bool Render_Normal(ImageHandle handle, QPainter& target, int dx, int dy, int dw, int dh,
+                   int sx, int sy, int sw, int sh, unsigned rasterOp) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Render_Normal");
+  if (rasterOp != SRCCOPY) return fail("Render_Normal", QStringLiteral("raster operation %1 is not supported").arg(rasterOp, 0, 16));
+  if (!target.isActive()) return fail("Render_Normal", QStringLiteral("the target cannot be drawn on"));
+  const QImage img = imagekit::toQImage(handle);
+  if (img.isNull()) return fail("Render_Normal", QStringLiteral("the image cannot be converted"));
+  if (sw < 0) sw = img.width();
+  if (sh < 0) sh = img.height();
+  if (dw < 0) dw = img.width();
+  if (dh < 0) dh = img.height();
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return fail("Render_Normal", QStringLiteral("empty rectangle"));
+  target.save();
+  target.setCompositionMode(QPainter::CompositionMode_Source);
+  target.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  target.drawImage(QRect(dx, dy, dw, dh), img, QRect(sx, sy, sw, sh));
+  target.restore();
+  return true;
+}
+
+bool Render_Normal(ImageHandle handle, QImage& target, int dx, int dy, int dw, int dh,
+                   int sx, int sy, int sw, int sh, unsigned rasterOp) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Render_Normal");
+  if (target.isNull()) return fail("Render_Normal", QStringLiteral("the target picture is empty"));
+  QPainter p(&target);
+  return Render_Normal(handle, p, dx, dy, dw, dh, sx, sy, sw, sh, rasterOp);
+}
+
+bool Render_Transparent(ImageHandle handle, QPainter& target, int x, int y) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Render_Transparent");
+  if (!target.isActive()) return fail("Render_Transparent", QStringLiteral("the target cannot be drawn on"));
+  const QImage img = imagekit::toQImage(handle);
+  if (img.isNull()) return fail("Render_Transparent", QStringLiteral("the image cannot be converted"));
+  target.save();
+  target.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  target.drawImage(QPoint(x, y), img);
+  target.restore();
+  return true;
+}
+
+bool Render_Transparent(ImageHandle handle, QImage& target, int x, int y) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Render_Transparent");
+  if (target.isNull()) return fail("Render_Transparent", QStringLiteral("the target picture is empty"));
+  QPainter p(&target);
+  return Render_Transparent(handle, p, x, y);
+}
+
+bool Color_GetPixel(ImageHandle handle, int x, int y, OleColor& color) {
+  imagekit::ensureStarted();
+  color = 0;
+  if (!handle) return failNoImage("Color_GetPixel");
+  const int w = static_cast<int>(FreeImage_GetWidth(handle));
+  const int h = static_cast<int>(FreeImage_GetHeight(handle));
+  if (x < 0 || y < 0 || x >= w || y >= h) {
+    return fail("Color_GetPixel", QStringLiteral("point (%1, %2) outside the %3 x %4 image").arg(x).arg(y).arg(w).arg(h));
+  }
+  const unsigned fy = static_cast<unsigned>(h - 1 - y);
+  RGBQUAD q{};
+  bool ok = false;
+  if (FreeImage_GetImageType(handle) == FIT_BITMAP) {
+    const unsigned bpp = FreeImage_GetBPP(handle);
+    if (bpp <= 8) {
+      BYTE index = 0;
+      const RGBQUAD* pal = FreeImage_GetPalette(handle);
+      if (pal && FreeImage_GetPixelIndex(handle, x, fy, &index) && index < FreeImage_GetColorsUsed(handle)) {
+        q = pal[index];
+        ok = true;
+      }
+    } else {
+      ok = FreeImage_GetPixelColor(handle, x, fy, &q);
+    }
+  }
+  if (!ok) {
+    FIBITMAP* tc = imagekit::toTrueColor(handle);
+    if (!tc) return fail("Color_GetPixel", QStringLiteral("the image cannot be read"));
+    ok = FreeImage_GetPixelColor(tc, x, fy, &q);
+    if (tc != handle) FreeImage_Unload(tc);
+    if (!ok) return fail("Color_GetPixel", QStringLiteral("the image cannot be read"));
+  }
+  color = Color_OLE(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  return true;
+}
+
+OleColor Color_OLE(int red, int green, int blue) {
+  auto c = [](int v) { return std::clamp(v, 0, 255); };
+  return c(red) + 256 * c(green) + 65536 * c(blue);
+}
+
+OleColor Color_Negative(OleColor color) { return ~color & 0xFFFFFF; }
+
+bool MemoryDC_FillRectangle(QImage& target, int left, int top, int width, int height,
+                            OleColor outlineColor, int outlineWidth, int outlineStyle,
+                            OleColor fillColor, int fillStyle) {
+  imagekit::ensureStarted();
+  const char* op = "MemoryDC_FillRectangle";
+  if (target.isNull()) return fail(op, QStringLiteral("the target picture is empty"));
+  if (width < 1 || height < 1) return fail(op, QStringLiteral("empty rectangle (%1 x %2)").arg(width).arg(height));
+  if (outlineWidth < 1 || outlineWidth > 100) return fail(op, QStringLiteral("outline width %1 outside 1 to 100").arg(outlineWidth));
+  if (outlineStyle < drawstyle::Solid || outlineStyle > drawstyle::DashDotDot) return fail(op, QStringLiteral("unknown outline style %1").arg(outlineStyle));
+  if (fillStyle < fillstyle::Solid || fillStyle > fillstyle::DiagonalCross) return fail(op, QStringLiteral("unknown fill style %1").arg(fillStyle));
+  // The outer edge of a pen centred on the rectangle's edges.
+  const int before = outlineWidth / 2;
+  const int after = outlineWidth - 1 - before;
+  const int x0 = left - before;
+  const int y0 = top - before;
+  const int x1 = left + width - 1 + after;
+  const int y1 = top + height - 1 + after;
+  const QRect outer(QPoint(x0, y0), QPoint(x1, y1));
+  QPainter p(&target);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (fillColor != -1 && fillStyle != fillstyle::None) {
+    static const Qt::BrushStyle kBrush[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern,
+                                            Qt::VerPattern, Qt::BDiagPattern, Qt::FDiagPattern,
+                                            Qt::CrossPattern, Qt::DiagCrossPattern};
+    p.fillRect(outer, QBrush(toQColor(fillColor), kBrush[fillStyle]));
+  }
+  const QColor pen = toQColor(outlineColor);
+  const int wpx = outlineWidth;
+  if (outlineStyle == drawstyle::Solid || wpx > 1) {
+    // Wide pens are always solid.
+    p.fillRect(QRect(x0, y0, outer.width(), std::min(wpx, outer.height())), pen);
+    p.fillRect(QRect(x0, y1 - wpx + 1, outer.width(), std::min(wpx, outer.height())), pen);
+    p.fillRect(QRect(x0, y0, std::min(wpx, outer.width()), outer.height()), pen);
+    p.fillRect(QRect(x1 - wpx + 1, y0, std::min(wpx, outer.width()), outer.height()), pen);
+  } else {
+    static const Qt::PenStyle kPen[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                        Qt::DashDotLine, Qt::DashDotDotLine};
+    QPen qp(pen, 0, kPen[outlineStyle]);
+    p.setPen(qp);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(x0, y0, x1 - x0, y1 - y0));
+  }
+  return true;
+}
+
+bool Clipboard_Get(ImageHandle& handle) {
+  imagekit::ensureStarted();
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    return fail("Clipboard_Get", QStringLiteral("no clipboard in this process"));
+  }
+  const QImage img = QGuiApplication::clipboard()->image();
+  if (img.isNull()) return fail("Clipboard_Get", QStringLiteral("the clipboard holds no image"));
+  FIBITMAP* dib = imagekit::fromQImage(img, false);
+  if (!dib) return fail("Clipboard_Get", QStringLiteral("not enough memory for the clipboard's image"));
+  imagekit::replace(handle, dib);
+  return true;
+}
+
+bool Clipboard_Set(ImageHandle handle) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Clipboard_Set");
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    return fail("Clipboard_Set", QStringLiteral("no clipboard in this process"));
+  }
+  const QImage img = imagekit::toQImage(handle);
+  if (img.isNull()) return fail("Clipboard_Set", QStringLiteral("the image cannot be converted"));
+  QGuiApplication::clipboard()->setImage(img);
+  return true;
+}

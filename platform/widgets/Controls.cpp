@@ -1,0 +1,138 @@
+#include "platform/widgets/Controls.h"
+
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace controls {
+
+int buttonCode(Qt::MouseButtons b) {
+  int code = 0;
+  if (b & Qt::LeftButton) code |= 1;
+  if (b & Qt::RightButton) code |= 2;
+  if (b & Qt::MiddleButton) code |= 4;
+  return code;
+}
+
+int shiftCode(Qt::KeyboardModifiers m) {
+  int code = 0;
+  if (m & Qt::ShiftModifier) code |= 1;
+  if (m & Qt::ControlModifier) code |= 2;
+  if (m & Qt::AltModifier) code |= 4;
+  return code;
+}
+
+}  // namespace controls
+
+// ---- CheckBox ----
+
+CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+  // stateChanged comes only from a real change of state, by code or by the user.
+  connect(this, &QCheckBox::stateChanged, this, &CheckBox::Click);
+}
+
+int CheckBox::value() const {
+  switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+  }
+}
+
+void CheckBox::setValue(int value) {
+  setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void CheckBox::nextCheckState() {
+  setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+// ---- OptionButton ----
+
+OptionButton::OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+  connect(this, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) emit Click();
+  });
+}
+
+void OptionButton::setValue(bool value) {
+  if (value) {
+    setChecked(true);
+    return;
+  }
+  if (!isChecked()) return;
+  // An exclusive group refuses to clear its selected button.
+  const bool exclusive = autoExclusive();
+  setAutoExclusive(false);
+  setChecked(false);
+  setAutoExclusive(exclusive);
+}
+
+// ---- CommandButton ----
+
+CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+}
+
+// ---- SwitchButton ----
+
+SwitchButton::SwitchButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  setCheckable(true);
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, &SwitchButton::Click);
+}
+
+void SwitchButton::mousePressEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  emit MouseDown(controls::buttonCode(e->button()), controls::shiftCode(e->modifiers()), p.x(), p.y());
+  QPushButton::mousePressEvent(e);
+}
+
+// ---- MaxBox ----
+
+MaxBox::MaxBox(const QString& caption, QWidget* parent)
+    : QFrame(parent), header_(new QToolButton(this)), body_(new QWidget(this)) {
+  setFrameShape(QFrame::StyledPanel);
+  header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  header_->setAutoRaise(true);
+  header_->setText(caption);
+  header_->setArrowType(Qt::DownArrow);
+  header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  layout->addWidget(header_);
+  layout->addWidget(body_, 1);
+  connect(header_, &QToolButton::clicked, this, [this] {
+    apply(!expanded_);
+    if (expanded_) {
+      emit Expand();
+    } else {
+      emit Collapse();
+    }
+  });
+}
+
+QString MaxBox::caption() const { return header_->text(); }
+void MaxBox::setCaption(const QString& caption) { header_->setText(caption); }
+
+int MaxBox::collapsedHeight() const {
+  const QMargins m = layout()->contentsMargins();
+  return header_->sizeHint().height() + m.top() + m.bottom() + 2 * frameWidth();
+}
+
+void MaxBox::setExpanded(bool expanded) {
+  if (expanded != expanded_) apply(expanded);
+}
+
+void MaxBox::apply(bool expanded) {
+  if (expanded == expanded_) return;
+  if (!expanded && !explicitHeight_ && height() > collapsedHeight()) expandedHeight_ = height();
+  expanded_ = expanded;
+  header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+  body_->setVisible(expanded);
+  const int h = expanded ? (expandedHeight_ > 0 ? expandedHeight_ : sizeHint().height())
+                         : collapsedHeight();
+  resize(width(), h);
+}

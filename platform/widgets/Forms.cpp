@@ -1,0 +1,149 @@
+#include "platform/widgets/Forms.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+namespace forms {
+namespace {
+
+QList<QPointer<Form>>& loadOrder() {
+  static QList<QPointer<Form>> list;
+  return list;
+}
+
+void forget(Form* f) {
+  auto& list = loadOrder();
+  list.removeIf([f](const QPointer<Form>& p) { return p.isNull() || p.data() == f; });
+}
+
+// Clears a flag when the scope ends, also by an exception.
+struct FlagGuard {
+  bool& flag;
+  explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+  ~FlagGuard() { flag = false; }
+};
+
+}  // namespace
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+Form::~Form() { forget(this); }
+
+void runLoad(Form* f) {
+  if (f->loaded_ || f->loading_ || f->unloaded_) return;
+  // Error reports and lookups name the window by its class.
+  if (f->objectName().isEmpty() && f->metaObject() != &Form::staticMetaObject)
+    f->setObjectName(QString::fromLatin1(f->metaObject()->className()));
+  loadOrder().append(f);
+  try {
+    FlagGuard loading(f->loading_);
+    f->Form_Load();
+  } catch (...) {
+    // A load that fails leaves no window behind.
+    if (f->unloaded_) {
+      f->deleteLater();
+    } else {
+      f->discard();
+    }
+    throw;
+  }
+  f->loaded_ = true;
+  // Unloaded during its own load: destroyed only now that the load is off the stack.
+  if (f->unloaded_) f->deleteLater();
+}
+
+QList<Form*> loadedForms() {
+  QList<Form*> out;
+  for (const QPointer<Form>& p : loadOrder())
+    if (p && p->isLoaded()) out << p.data();
+  return out;
+}
+
+void Form::Show(QWidget* owner) {
+  if (!loaded_ && !loading_) runLoad(this);
+  if (unloaded_) return;
+  if (owner) setOwner(this, owner);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool Form::Unload(int mode) {
+  if (unloaded_ || unloading_) return true;
+  int cancel = 0;
+  {
+    FlagGuard unloading(unloading_);
+    Form_QueryUnload(cancel, mode);
+    if (cancel) return false;
+    Form_Unload(cancel);
+    if (cancel) return false;
+    // Owned windows go with their owner; one that refuses is left without an owner.
+    for (Form* owned : findChildren<Form*>(Qt::FindDirectChildrenOnly)) {
+      if (owned->isWindow() && owned->isLoaded() && !owned->Unload(vbFormOwner))
+        setOwner(owned, nullptr);
+    }
+  }
+  discard();
+  return true;
+}
+
+void Form::discard() {
+  unloaded_ = true;
+  QWidget::setVisible(false);
+  forget(this);
+  if (!loading_) deleteLater();
+}
+
+void Form::setVisible(bool visible) {
+  if (visible && unloaded_) return;
+  QWidget::setVisible(visible);
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+  if (unloaded_ || unloading_) {
+    e->accept();
+    return;
+  }
+  if (Unload(vbFormControlMenu)) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void Form::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (isLoaded() && !unloading_) Form_Resize();
+}
+
+void setOwner(QWidget* window, QWidget* owner) {
+  if (!window) return;
+  if (owner) owner = owner->window();
+  // A window cannot own itself or one of its owners (isAncestorOf stops at windows).
+  for (QWidget* w = owner; w; w = w->parentWidget()) {
+    if (w == window) {
+      owner = nullptr;
+      break;
+    }
+  }
+  if (window->parentWidget() == owner) return;
+  const bool visible = window->isVisible();
+  const QPoint place = window->pos();
+  window->setParent(owner, window->windowFlags() | Qt::Window);
+  window->move(place);
+  if (visible) window->show();
+}
+
+QWidget* owner(const QWidget* window) { return window ? window->parentWidget() : nullptr; }
+
+void takeOwner(QWidget* window, QWidget* newOwner, QPointer<QObject>& slot) {
+  if (!window) return;
+  slot = owner(window);
+  setOwner(window, newOwner);
+}
+
+void restoreOwner(QWidget* window, const QPointer<QObject>& slot) {
+  setOwner(window, qobject_cast<QWidget*>(slot.data()));
+}
+
+}  // namespace forms

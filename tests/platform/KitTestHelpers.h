@@ -1,0 +1,149 @@
+#pragma once
+// Small image makers and byte readers for the imaging kit's tests.
+#include <FreeImage.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QtEndian>
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+#include "platform/imagekit/ImageKit.h"
+
+namespace kittest {
+
+// A new image of one colour (0x00BBGGRR), 24 bits unless told.
+inline ImageHandle solid(int w, int h, OleColor c, int bpp = 24) {
+  ImageHandle img = nullptr;
+  if (!IO_CreateNew(img, w, h, bpp)) return nullptr;
+  RGBQUAD q{static_cast<BYTE>((c >> 16) & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+            static_cast<BYTE>(c & 0xFF), 255};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) FreeImage_SetPixelColor(img, x, y, &q);
+  return img;
+}
+
+// Sets one pixel, (x, y) from the top-left corner.
+inline void setPixel(ImageHandle img, int x, int y, OleColor c, int alpha = 255) {
+  RGBQUAD q{static_cast<BYTE>((c >> 16) & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+            static_cast<BYTE>(c & 0xFF), static_cast<BYTE>(alpha)};
+  FreeImage_SetPixelColor(img, x, FreeImage_GetHeight(img) - 1 - y, &q);
+}
+
+inline OleColor pixel(ImageHandle img, int x, int y) {
+  OleColor c = -2;
+  Color_GetPixel(img, x, y, c);
+  return c;
+}
+
+// The payloads of the JPEG segments with one marker, in file order.
+inline QList<QByteArray> jpegSegments(const QByteArray& data, unsigned char marker) {
+  QList<QByteArray> out;
+  const auto* b = reinterpret_cast<const unsigned char*>(data.constData());
+  qsizetype pos = 2;
+  while (pos + 4 <= data.size() && b[pos] == 0xFF) {
+    const unsigned char m = b[pos + 1];
+    if (m == 0xDA || m == 0xD9) break;
+    const qsizetype len = (qsizetype(b[pos + 2]) << 8) | b[pos + 3];
+    if (m == marker) out << data.mid(pos + 4, len - 2);
+    pos += 2 + len;
+  }
+  return out;
+}
+
+// Inserts a segment right after the start-of-image marker.
+inline QByteArray withSegment(const QByteArray& jpeg, unsigned char marker, const QByteArray& payload) {
+  QByteArray seg;
+  seg.append(char(0xFF)).append(char(marker));
+  const int len = int(payload.size()) + 2;
+  seg.append(char(len >> 8)).append(char(len & 0xFF));
+  seg.append(payload);
+  return jpeg.left(2) + seg + jpeg.mid(2);
+}
+
+// Runs a program and returns its standard output; empty on failure.
+inline QByteArray run(const QString& program, const QStringList& args, bool* ok = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  const bool done = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (ok) *ok = done;
+  if (!done) return {};
+  return p.readAllStandardOutput();
+}
+
+// A little-endian EXIF block with the tags given, main directory then sub-directory.
+struct Tag {
+  uint16_t id;
+  uint16_t type;  // 2 ASCII, 5 RATIONAL
+  QByteArray ascii;
+  uint32_t num = 0, den = 0;
+};
+
+inline QByteArray exifBlock(const QList<Tag>& main, const QList<Tag>& sub) {
+  QByteArray tiff("II\x2A\x00\x08\x00\x00\x00", 8);
+  auto u16 = [](QByteArray& b, uint16_t v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+  auto u32 = [](QByteArray& b, uint32_t v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
+  auto ifdSize = [](qsizetype n) { return 2 + n * 12 + 4; };
+  const uint32_t mainAt = 8;
+  const uint32_t mainData = mainAt + ifdSize(main.size() + 1);
+  auto dataLen = [](const QList<Tag>& tags) {
+    uint32_t n = 0;
+    for (const Tag& t : tags) n += t.type == 5 ? 8 : (t.ascii.size() + 1 > 4 ? ((t.ascii.size() + 2) & ~1) : 0);
+    return n;
+  };
+  const uint32_t subAt = mainData + dataLen(main);
+  const uint32_t subData = subAt + ifdSize(sub.size());
+  auto writeIfd = [&](const QList<Tag>& tags, uint32_t dataAt, bool link) {
+    QByteArray dir, data;
+    u16(dir, uint16_t(tags.size() + (link ? 1 : 0)));
+    for (const Tag& t : tags) {
+      u16(dir, t.id);
+      u16(dir, t.type);
+      if (t.type == 5) {
+        u32(dir, 1);
+        u32(dir, dataAt + uint32_t(data.size()));
+        u32(data, t.num);
+        u32(data, t.den);
+      } else {
+        QByteArray s = t.ascii + '\0';
+        u32(dir, uint32_t(s.size()));
+        if (s.size() <= 4) {
+          dir.append(s.leftJustified(4, '\0'));
+        } else {
+          u32(dir, dataAt + uint32_t(data.size()));
+          if (s.size() & 1) s.append('\0');
+          data.append(s);
+        }
+      }
+    }
+    if (link) {
+      u16(dir, 0x8769);
+      u16(dir, 4);
+      u32(dir, 1);
+      u32(dir, subAt);
+    }
+    u32(dir, 0);
+    return dir + data;
+  };
+  tiff += writeIfd(main, mainData, true);
+  tiff += writeIfd(sub, subData, false);
+  return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+// A small JPEG with that EXIF block.
+inline QString jpegWithExif(const QString& path, const QByteArray& exif) {
+  ImageHandle img = solid(16, 8, 0x808080);
+  IO_SaveImage(img, path, imageformat::JPEG, 90, true);
+  IO_DestroyImage(img);
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray jpeg = f.readAll();
+  f.close();
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(withSegment(jpeg, 0xE1, exif));
+  return path;
+}
+
+
+}  // namespace kittest

@@ -1,0 +1,433 @@
+#include "updater/ScriptInterpreter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "updater/Cp1252.h"
+#include "updater/Directories.h"
+#include "updater/LaunchExecutables.h"
+#include "updater/ScriptPaths.h"
+#include "updater/Signature.h"
+
+namespace ovu {
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+constexpr qint64 kMaxSignature = 4096;
+
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QByteArray nativePath(const QString& p) { return QFile::encodeName(p); }
+
+bool lstatOf(const QString& p, struct stat& st) {
+  return ::lstat(nativePath(p).constData(), &st) == 0;
+}
+
+QString trimmedRight(QString s) {
+  while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+  return s;
+}
+
+QString withoutLeadingZeros(const QString& digits) {
+  qsizetype i = 0;
+  while (i < digits.size() && digits.at(i) == u'0') ++i;
+  return digits.mid(i);
+}
+
+std::optional<QByteArray> sha256Of(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  if (!h.addData(&f)) return std::nullopt;
+  return h.result();
+}
+
+// Copies `source` over `destination` through a temporary file renamed into place.
+bool copyReplacing(const QString& source, const QString& destination) {
+  struct stat st {};
+  if (::stat(nativePath(source).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  const QFileInfo target(destination);
+  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                      QStringLiteral(".XXXXXX"));
+  if (!temp.open()) return false;
+  QByteArray chunk;
+  while (!(chunk = in.read(64 * 1024)).isEmpty())
+    if (temp.write(chunk) != chunk.size()) return false;
+  if (in.error() != QFileDevice::NoError || !temp.flush()) return false;
+  ::fchmod(temp.handle(), st.st_mode & 0777);
+  temp.close();
+  if (std::rename(nativePath(temp.fileName()).constData(),
+                  nativePath(target.absoluteFilePath()).constData()) != 0)
+    return false;
+  temp.setAutoRemove(false);
+  return true;
+}
+
+}  // namespace
+
+void ReadField(QString& text, QString& field) {
+  qsizetype i = text.indexOf(u';');
+  if (i < 0) i = text.size();
+  field += text.left(i);
+  text.remove(0, i);
+}
+
+QString expandPlaceholders(const QString& text,
+                           const std::vector<std::pair<QString, QString>>& pairs) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    bool replaced = false;
+    if (text.at(i) == u'%') {
+      for (const auto& [name, value] : pairs) {
+        if (QStringView(text).mid(i).startsWith(name)) {
+          out += value;
+          i += name.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out += text.at(i++);
+  }
+  return out;
+}
+
+bool isNumericVersion(const QString& v) {
+  const QString t = v.trimmed();
+  if (t.isEmpty()) return false;
+  for (const QChar c : t)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+int compareVersions(const QString& a, const QString& b) {
+  QString x = a, y = b;
+  x.remove(u'.');
+  y.remove(u'.');
+  x = withoutLeadingZeros(x.trimmed());
+  y = withoutLeadingZeros(y.trimmed());
+  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+  return x.compare(y);
+}
+
+QString ScriptInterpreter::outsideProgramFolderText() {
+  return QStringLiteral("path outside the program folder");
+}
+
+QString ScriptInterpreter::invalidArgumentText() {
+  return QStringLiteral("Invalid procedure call or argument");
+}
+
+void ScriptInterpreter::clearScript() {
+  tbScript.clear();
+  scriptPos_ = 0;
+}
+
+bool ScriptInterpreter::LoadScriptFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxScriptSize) return false;
+  const QByteArray bytes = f.read(kMaxScriptSize + 1);
+  if (bytes.size() > kMaxScriptSize || f.error() != QFileDevice::NoError) return false;
+  tbScript += decodeText(bytes);
+  return true;
+}
+
+void ScriptInterpreter::InterpretScript() {
+  for (;;) {
+    if (scriptPos_ >= tbScript.size()) {
+      clearScript();
+      return;
+    }
+    const qsizetype cr = tbScript.indexOf(u'\r', scriptPos_);
+    QString line;
+    if (cr < 0) {
+      line = tbScript.mid(scriptPos_);
+      scriptPos_ = tbScript.size();
+    } else {
+      line = tbScript.mid(scriptPos_, cr - scriptPos_);
+      // The CR and the character after it (normally LF).
+      scriptPos_ = std::min(cr + 2, tbScript.size());
+    }
+    if (line.isEmpty()) continue;
+    if (runLine(line) == Flow::End) {
+      clearScript();
+      return;
+    }
+  }
+}
+
+QString ScriptInterpreter::crlfText(const QString& key) {
+  return expandPlaceholders(keyText(key), {{QStringLiteral("%CRLF%"), kCrlf}});
+}
+
+int ScriptInterpreter::showBox(const QString& text, BoxIcon icon, const QStringList& buttons,
+                               int def) {
+  return host_.box({boxTitle(), text, icon, buttons, def});
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::errorPath(const QString& specific,
+                                                     const QString& line) {
+  UpdateAvailable = 1;
+  ErrorFlag = 1;
+  const QString message = expandPlaceholders(keyText(QStringLiteral("GenericErrorDialog")),
+                                             {{QStringLiteral("%CRLF%"), kCrlf},
+                                              {QStringLiteral("%ERROR%"), specific},
+                                              {QStringLiteral("%CML%"), line}});
+  showBox(message, BoxIcon::Critical, {QStringLiteral("OK")});
+  return Flow::End;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::runLine(const QString& line) {
+  static const QStringList kCommands = {"ADR", "LOC", "TIT", "VER", "CMV", "OFF", "MKD",
+                                        "RMD", "ERD", "DEL", "MSG", "DWN", "REN", "EXE"};
+  const QString command = line.left(3);
+  if (!kCommands.contains(command)) return errorPath(keyText(QStringLiteral("UnknownCommand")), line);
+  if (command == u"OFF") {
+    QuitRequested = 1;
+    return Flow::End;
+  }
+  if (line.size() < 4) return errorPath(invalidArgumentText(), line);
+  const QString arg = line.mid(4);
+
+  if (command == u"ADR") {
+    InfoFileUrl = arg.trimmed();
+  } else if (command == u"LOC") {
+    const auto p = resolveScriptPath(AppPath, trimmedRight(arg));
+    if (!p) return errorPath(outsideProgramFolderText(), line);
+    VersionFilePath = *p;
+  } else if (command == u"TIT") {
+    UpdateTitle = arg;
+  } else if (command == u"VER") {
+    LocalVersion = arg;
+  } else if (command == u"CMV") {
+    return cmdCompareVersion(arg, line);
+  } else if (command == u"MKD") {
+    return cmdFolderCreate(arg, line);
+  } else if (command == u"RMD") {
+    return cmdFolderRemove(arg, line);
+  } else if (command == u"ERD") {
+    return cmdEraseFolder(arg, line);
+  } else if (command == u"DEL") {
+    return cmdDelete(arg, line);
+  } else if (command == u"MSG") {
+    showBox(expandPlaceholders(arg, {{QStringLiteral("%CRLF%"), kCrlf}}), BoxIcon::Information,
+            {QStringLiteral("OK")});
+  } else if (command == u"DWN") {
+    return cmdDownload(arg, line);
+  } else if (command == u"REN") {
+    return cmdCopy(arg, line);
+  } else if (command == u"EXE") {
+    return cmdLaunch(arg, line);
+  }
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdFolderCreate(const QString& arg,
+                                                           const QString& line) {
+  const auto p = resolveScriptPath(AppPath, trimmedRight(arg));
+  if (!p) return errorPath(outsideProgramFolderText(), line);
+  struct stat st {};
+  if (lstatOf(*p, st)) return Flow::Next;
+  host_.log(keyText(QStringLiteral("CreateDirectory")));
+  host_.processEvents();
+  if (::mkdir(nativePath(*p).constData(), 0777) != 0) return errorPath(systemError(errno), line);
+  host_.log(keyText(QStringLiteral("DirectoryCreated")));
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdFolderRemove(const QString& arg,
+                                                           const QString& line) {
+  const auto p = resolveScriptPath(AppPath, trimmedRight(arg), Inside::Strictly);
+  if (!p) return errorPath(outsideProgramFolderText(), line);
+  struct stat st {};
+  if (!lstatOf(*p, st)) return Flow::Next;
+  host_.log(keyText(QStringLiteral("DeleteMessage")));
+  host_.processEvents();
+  if (::rmdir(nativePath(*p).constData()) != 0) return errorPath(systemError(errno), line);
+  host_.log(keyText(QStringLiteral("EndDeleteMessage")));
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdEraseFolder(const QString& arg,
+                                                          const QString& line) {
+  QString folder = trimmedRight(arg);
+  if (!folder.endsWith(u'\\')) folder += u'\\';
+  const auto p = resolveScriptPath(AppPath, folder, Inside::Strictly);
+  if (!p) return errorPath(outsideProgramFolderText(), line);
+  struct stat st {};
+  // A link is not the folder it names: it is never entered.
+  if (!lstatOf(*p, st) || !S_ISDIR(st.st_mode)) return Flow::Next;
+  host_.log(keyText(QStringLiteral("DeleteMessage")));
+  host_.processEvents();
+  if (!DeleteDirectory(*p)) return errorPath(keyText(QStringLiteral("EraseDirectoryError")), line);
+  host_.log(keyText(QStringLiteral("EndDeleteMessage")));
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdDelete(const QString& arg, const QString& line) {
+  const auto p = resolveScriptPath(AppPath, trimmedRight(arg), Inside::Strictly);
+  if (!p) return errorPath(outsideProgramFolderText(), line);
+  struct stat st {};
+  if (!lstatOf(*p, st) || S_ISDIR(st.st_mode)) return Flow::Next;
+  host_.log(keyText(QStringLiteral("DeleteMessage")));
+  host_.processEvents();
+  if (::unlink(nativePath(*p).constData()) != 0) return errorPath(systemError(errno), line);
+  host_.log(keyText(QStringLiteral("EndDeleteMessage")));
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdDownload(const QString& arg, const QString& line) {
+  QString rest = arg, address;
+  ReadField(rest, address);
+  if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
+  rest.remove(0, 1);
+  const auto destination = resolveScriptPath(AppPath, trimmedRight(rest));
+  if (!destination) return errorPath(outsideProgramFolderText(), line);
+  address = address.trimmed();
+  host_.log(crlfText(QStringLiteral("DownloadMessage")));
+  host_.processEvents();
+  DownloadOptions options;
+  options.verify = [this, address](const QString& received) {
+    if (!verifyDownloaded(address, received)) return false;
+    if (const auto digest = sha256Of(received)) verifiedDigests_.insert(*digest);
+    return true;
+  };
+  if (!DownloadFile(address, *destination, host_, options))
+    return errorPath(keyText(QStringLiteral("DownloadError")), line);
+  host_.log(keyText(QStringLiteral("EndDownloadMessage")));
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdCopy(const QString& arg, const QString& line) {
+  QString rest = arg, source;
+  ReadField(rest, source);
+  if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
+  rest.remove(0, 1);
+  const auto destination = resolveScriptPath(AppPath, trimmedRight(rest));
+  if (!destination) return errorPath(outsideProgramFolderText(), line);
+  // The source is always taken from the program folder, as written after it.
+  const auto from = resolveScriptPath(AppPath, AppPath + trimmedRight(source));
+  host_.log(crlfText(QStringLiteral("RenameFileMessage")));
+  host_.processEvents();
+  if (from) copyReplacing(*from, *destination);  // a copy that fails changes nothing
+  return Flow::Next;
+}
+
+bool ScriptInterpreter::verifyDownloaded(const QString& url, const QString& file) {
+  const auto key = loadPublicKey(AppPath + QStringLiteral("/Ov_Update.pub"));
+  if (!key) return false;
+  const auto signature = FetchToMemory(signatureUrl(url), kMaxSignature, host_);
+  return signature && verifyFileSignature(file, *signature, *key);
+}
+
+bool ScriptInterpreter::programVerified(const QString& program) {
+  const auto digest = sha256Of(program);
+  if (!digest) return false;
+  if (verifiedDigests_.contains(*digest)) return true;
+  const auto key = loadPublicKey(AppPath + QStringLiteral("/Ov_Update.pub"));
+  if (!key) return false;
+  QFile sig(program + QStringLiteral(".minisig"));
+  if (sig.size() > kMaxSignature || !sig.open(QIODevice::ReadOnly)) return false;
+  return verifyFileSignature(program, sig.readAll(), *key);
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdLaunch(const QString& arg, const QString& line) {
+  QString commandLine = arg;
+  bool wait = false;
+  if (commandLine.startsWith(QStringLiteral("WAIT:"))) {
+    wait = true;
+    commandLine.remove(0, 5);
+  }
+  const QStringList parts = SplitCommandLine(commandLine);
+  if (parts.isEmpty()) return errorPath(keyText(QStringLiteral("LaunchError")), line);
+  const auto program = resolveScriptPath(AppPath, parts.first());
+  if (!program) return errorPath(outsideProgramFolderText(), line);
+  struct stat st {};
+  if (::stat(nativePath(*program).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      !programVerified(*program))
+    return errorPath(keyText(QStringLiteral("LaunchError")), line);
+  ::chmod(nativePath(*program).constData(), (st.st_mode & 07777) | S_IXUSR);
+  if (!LaunchAndWait(*program, parts.mid(1), wait, [this] { host_.processEvents(); }))
+    return errorPath(keyText(QStringLiteral("LaunchError")), line);
+  return Flow::Next;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::cmdCompareVersion(const QString& arg,
+                                                             const QString& line) {
+  QString rest = arg, newVersion, description;
+  ReadField(rest, newVersion);
+  if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
+  rest.remove(0, 1);
+  ReadField(rest, description);
+  if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
+  rest.remove(0, 1);
+  const QString address = rest.trimmed();
+  description.replace(QStringLiteral("%CRLF%"), kCrlf).replace(QStringLiteral("%PTV%"), ";");
+
+  LocalVersion.remove(u'.');
+  if (!isNumericVersion(LocalVersion)) {
+    UpdateAvailable = 1;
+    ErrorFlag = 1;
+    showBox(crlfText(QStringLiteral("InvalidVersionNumberInVersionFileError")),
+            BoxIcon::Critical, {QStringLiteral("OK")});
+    return Flow::End;
+  }
+  newVersion.remove(u'.');
+  if (!isNumericVersion(newVersion))
+    return errorPath(keyText(QStringLiteral("InvalidVersionNumberError")), line);
+  if (compareVersions(newVersion, LocalVersion) <= 0) return Flow::Next;
+
+  UpdateAvailable = 1;
+  host_.log(expandPlaceholders(keyText(QStringLiteral("UpdateFound")),
+                               {{QStringLiteral("%TITLE%"), UpdateTitle}}));
+  showBox(expandPlaceholders(keyText(QStringLiteral("UpdateFoundDescriptionDialog")),
+                             {{QStringLiteral("%CRLF%"), kCrlf},
+                              {QStringLiteral("%TITLE%"), UpdateTitle},
+                              {QStringLiteral("%DESCRIPTION%"), description}}),
+          BoxIcon::Information, {QStringLiteral("OK")});
+  const int answer = showBox(keyText(QStringLiteral("InstallUpdate")), BoxIcon::Question,
+                             {QStringLiteral("Yes"), QStringLiteral("No")}, 0);
+  if (answer != 0) {
+    host_.log(keyText(QStringLiteral("UpdateCanceledByUser")));
+    return Flow::End;
+  }
+  host_.log(crlfText(QStringLiteral("Updating")));
+  host_.processEvents();
+
+  const QString scriptPath = AppPath + QStringLiteral("/Script.kdu");
+  DownloadOptions options;
+  options.maxBytes = kMaxScriptSize;
+  options.verify = [this, address](const QString& received) {
+    return verifyDownloaded(address, received);
+  };
+  const QString saved = remainingScript();
+  clearScript();
+  if (!DownloadFile(address, scriptPath, host_, options) || !LoadScriptFile(scriptPath)) {
+    QFile::remove(scriptPath);  // an unverified script never stays
+    ErrorFlag = 1;
+    return errorPath(keyText(QStringLiteral("DownloadUpdateScriptError")), line);
+  }
+  tbStack.push_back(saved);
+  InterpretScript();
+  QFile::remove(scriptPath);
+  const QString outerRest = tbStack.back();
+  tbStack.pop_back();
+  if (QuitRequested == 1 || ErrorFlag == 1) return Flow::End;
+  clearScript();
+  tbScript = outerRest;
+  host_.log(keyText(QStringLiteral("UpdateFinished")));
+  return Flow::Next;
+}
+
+}  // namespace ovu

@@ -1,0 +1,21 @@
+#pragma once
+// Paths named by update scripts: where they point, and whether they stay in the program
+// folder.
+#include <QString>
+#include <optional>
+
+namespace ovu {
+
+enum class Inside { OrSame, Strictly };
+
+// A path that begins with "\" is relative to the program folder; "\" separators become
+// "/"; a relative path is taken from the current folder. The result is the cleaned
+// absolute path when it lies inside `appPath` (with every symbolic link along it
+// followed), nothing otherwise.
+std::optional<QString> resolveScriptPath(const QString& appPath, const QString& argument,
+                                         Inside rule = Inside::OrSame);
+
+// True when `path` lies inside `appPath` under the same rules.
+bool isInsideProgramFolder(const QString& appPath, const QString& path, Inside rule);
+
+}  // namespace ovu
