@@ -9,23 +9,19 @@
 
 namespace escutelle {
 
-QImage NouvelleImageEscutelle(const ComposerState& st, OleColor fond) {
-  QImage image(std::max<int>(1, st.LargeurFond), std::max<int>(1, st.HauteurEscutelle),
-               QImage::Format_RGB32);
-  image.fill(couleurQt(fond));
-  return image;
+void PreparerPictureEscutelle(Canvas& c, const ComposerState& st, OleColor fond) {
+  c.setAutoRedraw(true);
+  c.setSurfaceSize(st.LargeurFond, st.HauteurEscutelle);
+  if (c.BackColor() != fond) c.setBackColor(fond);
 }
 
-bool DessinerEscutelle(ComposerFields& f, ComposerState& st, JobState& j, QImage& image,
-                       const QImage& ombre) {
+bool DessinerEscutelle(ComposerFields& f, ComposerState& st, JobState& j, Canvas& picEscutelle) {
   try {
     st.EchelleValide = true;
     ControleErreur(f, st, j);
     InitVarEchelle(f, st, j);
-    if (image.width() != st.LargeurFond || image.height() != st.HauteurEscutelle ||
-        image.format() != QImage::Format_RGB32)
-      image = NouvelleImageEscutelle(st, f.couleurFondEscutelle);
-    RendrePlan(image, f.couleurFondEscutelle, ombre, PlanifierEscutelle(f, st, j));
+    PreparerPictureEscutelle(picEscutelle, st, f.couleurFondEscutelle);
+    RendrePlan(picEscutelle, PlanifierEscutelle(f, st, j));
   } catch (const AppError& e) {
     ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("cmdDessiner_Click"), nomFeuille()));
     st.EchelleValide = false;

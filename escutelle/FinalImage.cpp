@@ -187,10 +187,10 @@ bool ConstruireImageFinal(ComposerFields& f, ComposerState& st, JobState& j,
   return true;
 }
 
-bool ConstruireImage(ComposerFields& f, ComposerState& st, JobState& j, QImage& escutelle,
-                     const QImage& ombre, const BoitesListes& boites) {
-  if (!DessinerEscutelle(f, st, j, escutelle, ombre)) return false;
-  if (!ConstruireImageFinal(f, st, j, escutelle)) return false;
+bool ConstruireImage(ComposerFields& f, ComposerState& st, JobState& j, Canvas& picEscutelle,
+                     const BoitesListes& boites) {
+  if (!DessinerEscutelle(f, st, j, picEscutelle)) return false;
+  if (!ConstruireImageFinal(f, st, j, picEscutelle.image())) return false;
   MemoriserComposition(f, j);
   AjouterNouveauxElements(f, boites);
   return true;

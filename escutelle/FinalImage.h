@@ -6,6 +6,7 @@
 #include "core/JobState.h"
 #include "escutelle/ChoiceLists.h"
 #include "escutelle/ComposerState.h"
+#include "platform/Canvas.h"
 
 namespace escutelle {
 
@@ -33,12 +34,11 @@ int AlphaTransparence(int optTransparence);
 bool ConstruireImageFinal(ComposerFields& f, ComposerState& st, JobState& j,
                           const QImage& escutelle);
 
-// cmdSuite_Click without the window: redraws the escutelle into `escutelle` (over the
-// shadow picture `ombre`), builds the final image only when the redraw left
-// EchelleValide true, then memorises the composition and adds the new caption texts to
+// cmdSuite_Click without the window: redraws the escutelle on picEscutelle, builds the
+// final image from its image only when the redraw left EchelleValide true, then memorises the composition and adds the new caption texts to
 // their lists. True when the image was built: the window then hands it to the main
 // window, unloads and sets step 3. False: the composer stays open, nothing was built.
-bool ConstruireImage(ComposerFields& f, ComposerState& st, JobState& j, QImage& escutelle,
-                     const QImage& ombre, const BoitesListes& boites);
+bool ConstruireImage(ComposerFields& f, ComposerState& st, JobState& j, Canvas& picEscutelle,
+                     const BoitesListes& boites);
 
 }  // namespace escutelle

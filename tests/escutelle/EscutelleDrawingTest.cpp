@@ -4,6 +4,7 @@
 
 #include "escutelle/Appearance.h"
 #include "escutelle/EscutelleCanvas.h"
+#include "platform/Canvas.h"
 #include "tests/escutelle/EscutelleFixture.h"
 
 using namespace escutelle;
@@ -33,9 +34,10 @@ TEST_F(EscutelleDrawingTest, ScaleBarPixelsInVariant60) {
   f.txtLongueur = QStringLiteral("100");
   f.ComboObjectif = QStringLiteral("40");
   ComposerState st = etatOuvert();
-  QImage image;
-  ASSERT_TRUE(DessinerEscutelle(f, st, job, image));
+  Canvas picEscutelle;
+  ASSERT_TRUE(DessinerEscutelle(f, st, job, picEscutelle));
   EXPECT_FLOAT_EQ(st.LongueurEchellePix, 395.062f);
+  const QImage& image = picEscutelle.image();
   ASSERT_EQ(image.size(), QSize(1024, 60));
 
   for (int x = 12; x <= 407; ++x) EXPECT_TRUE(noir(image, x, 26)) << x;
@@ -72,37 +74,43 @@ TEST_F(EscutelleDrawingTest, ScaleBarPixelsInVariant60) {
 }
 
 TEST_F(EscutelleDrawingTest, RightAlignedTextEndsAtItsX) {
-  QImage image(300, 40, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TexteEscutelle t{QStringLiteral("Navicula"), 288, 20, true, Police{QStringLiteral("Arial"), 12}, kNoir};
-  EcrireTexte(image, t);
+  Canvas c(300, 40);
+  c.setBackColor(kBlanc);
+  PlanEscutelle plan;
+  plan.textes.push_back({QStringLiteral("Navicula"), 288, 20, true, Police{QStringLiteral("Arial"), 12}, kNoir});
+  RendrePlan(c, plan);
   int droite = -1, bas = -1;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 300; ++x)
-      if (image.pixel(x, y) == qRgb(0, 0, 0)) {
+      if (c.image().pixel(x, y) == qRgb(0, 0, 0)) {
         droite = std::max(droite, x);
         bas = std::max(bas, y);
       }
   EXPECT_GE(droite, 282);
   EXPECT_LE(droite, 288);
   EXPECT_EQ(bas, 19);  // no descender: the glyphs stand on the base line
-  // 12 points are 16 pixels.
-  EXPECT_EQ(policeQt(Police{QStringLiteral("Arial"), 12}).pixelSize(), 16);
-  EXPECT_EQ(policeQt(Police{QStringLiteral("Arial"), 8}).pixelSize(), 11);
-  EXPECT_EQ(policeQt(Police{QStringLiteral("Arial"), 9}).pixelSize(), 12);
+  // 12 points are 16 pixels, 8 points 11, 9 points 12.
+  EXPECT_EQ(pointsToPixels(12), 16);
+  EXPECT_EQ(pointsToPixels(8), 11);
+  EXPECT_EQ(pointsToPixels(9), 12);
 }
 
 TEST_F(EscutelleDrawingTest, SegmentsIncludeBothEndsAndRoundHalfToEven) {
-  QImage image(20, 20, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TracerSegment(image, 2.5, 3, 2.5, 5.5, 0x0000FF);  // x 2.5 -> 2, y 5.5 -> 6
+  Canvas c(20, 20);
+  c.setBackColor(kBlanc);
+  PlanEscutelle plan;
+  plan.segments.push_back({2.5, 3, 2.5, 5.5, 0x0000FF});  // x 2.5 -> 2, y 5.5 -> 6
+  plan.segments.push_back({10, 10, 10, 10, kNoir});
+  plan.segments.push_back({-5, 0, 30, 0, kNoir});  // clipped
+  RendrePlan(c, plan);
+  const QImage& image = c.image();
   for (int y = 3; y <= 6; ++y) EXPECT_EQ(image.pixel(2, y), qRgb(255, 0, 0)) << y;
   EXPECT_EQ(image.pixel(2, 7), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
   EXPECT_EQ(image.pixel(3, 4), qRgb(255, 255, 255));
-  TracerSegment(image, 10, 10, 10, 10, 0);
   EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 0));
-  TracerSegment(image, -5, 0, 30, 0, 0);  // clipped, no crash
   EXPECT_EQ(image.pixel(19, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
 }
 
 TEST_F(EscutelleDrawingTest, RefusedInputsStillDrawTheRightBlock) {
@@ -114,8 +122,9 @@ TEST_F(EscutelleDrawingTest, RefusedInputsStillDrawTheRightBlock) {
   f.txtLongueur = QStringLiteral("600");
   f.ComboObjectif = QStringLiteral("40");
   ComposerState st = etatOuvert();
-  QImage image;
-  EXPECT_FALSE(DessinerEscutelle(f, st, job, image));
+  Canvas picEscutelle;
+  EXPECT_FALSE(DessinerEscutelle(f, st, job, picEscutelle));
+  const QImage& image = picEscutelle.image();
   EXPECT_EQ(ui().messageTexts(), QStringList{"Echelle trop longue (saisir une valeur plus petite)"});
   int gauche = 0, droite = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -131,8 +140,10 @@ TEST_F(EscutelleDrawingTest, ShadowPictureStaysUnderTheDrawing) {
   ComposerState st = etatOuvert();
   const QImage ombre = ImageOmbre(1024);
   ASSERT_FALSE(ombre.isNull());
-  QImage image;
-  ASSERT_TRUE(DessinerEscutelle(f, st, job, image, ombre));
+  Canvas picEscutelle;
+  picEscutelle.setPicture(ombre);
+  ASSERT_TRUE(DessinerEscutelle(f, st, job, picEscutelle));
+  const QImage& image = picEscutelle.image();
   EXPECT_EQ(image.size(), QSize(1024, 103));
   EXPECT_EQ(image.pixel(500, 0), ombre.pixel(500, 0));
   EXPECT_NE(image.pixel(500, 0), qRgb(255, 255, 255));

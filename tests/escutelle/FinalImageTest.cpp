@@ -2,7 +2,7 @@
 
 #include <FreeImage.h>
 
-#include "escutelle/EscutelleCanvas.h"
+#include "platform/Canvas.h"
 #include "escutelle/EscutelleDrawing.h"
 #include "escutelle/EscutelleKit.h"
 #include "platform/Clock.h"
@@ -13,7 +13,7 @@ using namespace escutelle;
 namespace {
 constexpr OleColor kRouge = 0x0000FF;
 constexpr OleColor kVert = 0x00FF00;
-QRgb rgb(OleColor c) { return couleurQt(c).rgb(); }
+QRgb rgb(OleColor c) { return ole::toColor(c).rgb(); }
 }  // namespace
 
 class FinalImageTest : public EscutelleTest {
@@ -36,7 +36,8 @@ class FinalImageTest : public EscutelleTest {
   }
   // An escutelle of the composer's size, white with a black pixel at (5, 1).
   static QImage escutelle(const ComposerState& st) {
-    QImage e = NouvelleImageEscutelle(st, kBlanc);
+    QImage e(st.LargeurFond, st.HauteurEscutelle, QImage::Format_RGB32);
+    e.fill(Qt::white);
     e.setPixel(5, 1, qRgb(0, 0, 0));
     return e;
   }
@@ -207,15 +208,15 @@ TEST_F(FinalImageTest, BuildOnlyAfterAValidRedraw) {
   f.chkColoration = true;
   f.comboColoration = QStringLiteral("Safranine");
   FIBITMAP* travail = job.ImageTravail;
-  QImage image;
-  EXPECT_FALSE(ConstruireImage(f, st, job, image, QImage(), {}));
+  Canvas picEscutelle;
+  EXPECT_FALSE(ConstruireImage(f, st, job, picEscutelle, {}));
   EXPECT_EQ(job.ImageTravail, travail);
   EXPECT_TRUE(job.MemoTitre.isEmpty());
   EXPECT_FALSE(job.ImageFinale);
 
   f.txtCommentaire = QStringLiteral("Navicula");
   testenv::writeFile(path("lstColoration.dat"), "\"\"\r\n\"+++ Choisir ou ajouter\"\r\n\"Aucune\"\r\n");
-  ASSERT_TRUE(ConstruireImage(f, st, job, image, QImage(), {}));
+  ASSERT_TRUE(ConstruireImage(f, st, job, picEscutelle, {}));
   EXPECT_NE(job.ImageTravail, travail);
   EXPECT_EQ(job.MemoTitre, u"Navicula");
   EXPECT_TRUE(job.ImageFinale);
