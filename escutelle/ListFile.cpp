@@ -6,19 +6,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 #include "platform/Ui.h"
+#include "platform/ValueFile.h"
 
 namespace escutelle::listfile {
-namespace {
-
-// One value of a line: the text between the quotes, or the bare text.
-QString valeur(const QString& line) {
-  const QString t = line.trimmed();
-  if (!t.startsWith(u'"')) return t;
-  const qsizetype end = t.indexOf(u'"', 1);
-  return end < 0 ? t.mid(1) : t.mid(1, end - 1);
-}
-
-}  // namespace
 
 std::optional<QStringList> lire(const QString& path, ErrorValue* error) {
   if (!QFileInfo(path).isFile()) {
@@ -32,15 +22,14 @@ std::optional<QStringList> lire(const QString& path, ErrorValue* error) {
     return std::nullopt;
   }
   QStringList values;
-  for (const QString& line : textfile::splitLines(*text))
-    if (!line.trimmed().isEmpty()) values << valeur(line);
+  for (const valuefile::Value& v : valuefile::parse(*text)) values << v.text;
   return values;
 }
 
 bool ecrire(const QString& path, const QStringList& values, ErrorValue* error) {
   QStringList lines;
   lines.reserve(values.size());
-  for (const QString& v : values) lines << u'"' + v + u'"';
+  for (const QString& v : values) lines << valuefile::quoted(v);
   QString why;
   if (textfile::writeLinesCp1252(path, lines, &why)) return true;
   if (error) *error = errors::pathAccess(path + QStringLiteral(" (") + why + u')').value();

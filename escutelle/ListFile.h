@@ -1,5 +1,6 @@
 #pragma once
-// The choice-list file format: one value a line, in double quotes, CR LF, Windows-1252.
+// The choice-list files: one value a line, in double quotes, CR LF, Windows-1252; read
+// with the shared value syntax of the program's list files.
 #include <QString>
 #include <QStringList>
 #include <functional>

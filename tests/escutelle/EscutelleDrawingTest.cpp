@@ -140,7 +140,7 @@ TEST_F(EscutelleDrawingTest, ShadowPictureStaysUnderTheDrawing) {
   ComposerState st = etatOuvert();
   const QImage ombre = ImageOmbre(1024);
   ASSERT_FALSE(ombre.isNull());
-  Canvas picEscutelle;
+  Canvas picEscutelle(st.LargeurFond, st.HauteurEscutelle);
   picEscutelle.setPicture(ombre);
   ASSERT_TRUE(DessinerEscutelle(f, st, job, picEscutelle));
   const QImage& image = picEscutelle.image();
