@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "escutelle/ComposerState.h"
-#include "escutelle/EscutelleKit.h"
 #include "platform/Numbers.h"
+#include "platform/imagekit/ImageKit.h"
 
 namespace escutelle {
 
@@ -22,12 +22,12 @@ QSize TaillePipette(int32_t largeur, int32_t hauteur, float cadrage, float cadra
           std::max(1, static_cast<int>(num::roundHalfEven(h)))};
 }
 
-QImage ReduireImagePipette(FIBITMAP* source, QSize taille) {
-  FIBITMAP* copie = kit::copier(source);
-  if (!copie) return {};
+QImage ReduireImagePipette(ImageHandle source, QSize taille) {
+  ImageHandle copie = nullptr;
   QImage out;
-  if (kit::redimensionner(copie, taille.width(), taille.height(), 3)) out = kit::versQImage(copie);
-  kit::detruire(copie);
+  if (IO_Copy(source, copie) && Effect_Resize(copie, taille.width(), taille.height(), 3))
+    Convert_ImageToPicture(copie, out);
+  IO_DestroyImage(copie);
   return out;
 }
 

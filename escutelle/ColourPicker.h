@@ -15,7 +15,7 @@ QSize TaillePipette(int32_t largeur, int32_t hauteur, float cadrage, float cadra
 
 // The reduced copy of `source` (the working or the filter image) at that size, as a
 // picture; null on failure (Error_GetLast tells why).
-QImage ReduireImagePipette(FIBITMAP* source, QSize taille);
+QImage ReduireImagePipette(ImageHandle source, QSize taille);
 
 struct CouleurPrelevee {
   int rouge = 0, vert = 0, bleu = 0;

@@ -3,9 +3,10 @@
 #include <QPoint>
 
 #include "escutelle/ComposerLayout.h"
+#include "escutelle/EscutelleCanvas.h"
 #include "escutelle/EscutelleDrawing.h"
-#include "escutelle/EscutelleKit.h"
 #include "escutelle/MetadataText.h"
+#include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -20,40 +21,38 @@ void messageEtape(const char* tete) {
 
 void messageKit() { ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast()); }
 
-// Frees the images of a build that did not go through.
+// The images of one build, freed when it ends, whatever happened.
 struct Images {
-  FIBITMAP* fond = nullptr;
-  FIBITMAP* escutelle = nullptr;
-  FIBITMAP* photo = nullptr;  // a resampled copy of ImageFormatee, when one was needed
-  FIBITMAP* resultat = nullptr;
+  ImageHandle fond = nullptr;
+  ImageHandle escutelle = nullptr;
+  ImageHandle photo = nullptr;  // a resampled copy of ImageFormatee, when one was needed
   ~Images() {
-    kit::detruire(fond);
-    kit::detruire(escutelle);
-    kit::detruire(photo);
-    kit::detruire(resultat);
+    IO_DestroyImage(fond);
+    IO_DestroyImage(escutelle);
+    IO_DestroyImage(photo);
   }
 };
 
-bool partage(const JobState& j, FIBITMAP* h) {
+bool partage(const JobState& j, ImageHandle h) {
   return h && (h == j.ImageTravail || h == j.ImageFormatee || h == j.ImageAvantRetouche ||
                h == j.ImageFiltreTravail || h == j.ImageAffichageReduit);
 }
 
 // Frees a handle the job no longer names.
-void liberer(JobState& j, FIBITMAP* h) {
-  if (h && !partage(j, h)) kit::detruire(h);
+void liberer(JobState& j, ImageHandle h) {
+  if (!partage(j, h)) IO_DestroyImage(h);
 }
 
 }  // namespace
 
 bool CopierAvantRetouche(JobState& j) {
   if (j.Annotations || j.ImageFinale) return true;
-  FIBITMAP* copie = kit::copier(j.ImageTravail);
-  if (!copie) {
+  ImageHandle copie = nullptr;
+  if (!IO_Copy(j.ImageTravail, copie)) {
     messageKit();
     return false;
   }
-  FIBITMAP* ancienne = j.ImageAvantRetouche;
+  ImageHandle ancienne = j.ImageAvantRetouche;
   j.ImageAvantRetouche = copie;
   liberer(j, ancienne);
   return true;
@@ -108,78 +107,76 @@ bool ConstruireImageFinal(ComposerFields& f, ComposerState& st, JobState& j,
   const int escY = EscutelleY(st, j);
   Images im;
 
-  im.fond = kit::creerUni(st.LargeurFond, st.HauteurFond, f.couleurFond);
-  if (!im.fond) return messageEtape("Error - 1:"), false;
-  im.escutelle = kit::depuisQImage(escutelle);
-  if (!im.escutelle) return messageEtape("Error  - 2"), false;
+  QImage fond;
+  if (st.LargeurFond > 0 && st.HauteurFond > 0) {
+    fond = QImage(st.LargeurFond, st.HauteurFond, QImage::Format_RGB32);
+    fond.fill(ole::toColor(f.couleurFond));
+  }
+  if (!Convert_PictureToImage(fond, im.fond)) return messageEtape("Error - 1:"), false;
+  if (!Convert_PictureToImage(escutelle, im.escutelle)) return messageEtape("Error  - 2"), false;
 
   // One pixel too wide or too narrow: resampled to the background's width, on a copy so
   // that a later failure leaves the formatted photo as it was.
-  FIBITMAP* photo = j.ImageFormatee;
-  if (!photo) {
-    imagekit::setLastError(QStringLiteral("no formatted image"));
-    return messageEtape("Error - 3"), false;
-  }
-  const int ecartLargeur = kit::largeur(photo) - st.LargeurFond;
-  if (ecartLargeur == 1 || ecartLargeur == -1) {
-    im.photo = kit::copier(photo);
-    if (!im.photo || !kit::redimensionner(im.photo, st.LargeurFond, kit::hauteur(photo), 2))
+  ImageHandle photo = j.ImageFormatee;
+  const int ecartLargeur = Info_Width(photo) - st.LargeurFond;
+  if (photo && (ecartLargeur == 1 || ecartLargeur == -1)) {
+    if (!IO_Copy(photo, im.photo) ||
+        !Effect_Resize(im.photo, st.LargeurFond, Info_Height(photo), 2))
       return messageKit(), false;
     photo = im.photo;
   }
-  if (!sous) {
-    const int ecartHauteur = kit::hauteur(photo) - st.HauteurFond;
+  if (photo && !sous) {
+    const int ecartHauteur = Info_Height(photo) - st.HauteurFond;
     if (ecartHauteur == 1 || ecartHauteur == -1) {
-      if (!im.photo) {
-        im.photo = kit::copier(photo);
-        if (!im.photo) return messageKit(), false;
-      }
-      if (!kit::redimensionner(im.photo, kit::largeur(im.photo), st.HauteurFond, 3))
-        return messageKit(), false;
+      if (!im.photo && !IO_Copy(photo, im.photo)) return messageKit(), false;
+      if (!Effect_Resize(im.photo, Info_Width(im.photo), st.HauteurFond, 3)) return messageKit(), false;
       photo = im.photo;
     }
   }
-  const int largeurFormatee = kit::largeur(photo);
-  const int hauteurFormatee = kit::hauteur(photo);
+  const int largeurFormatee = Info_Width(photo);
+  const int hauteurFormatee = Info_Height(photo);
 
   const QPoint p = PositionPhoto(f.optAlign, st, escY, largeurFormatee, hauteurFormatee);
-  if (!kit::coller(im.fond, photo, p.x(), p.y(), 255)) {
+  if (!Effect_OverlayPicture(im.fond, photo, p.x(), p.y(), 255)) {
     static const char* const tetes[] = {"Error - 3", "Error - 4", "Error - 5"};
     return messageEtape(tetes[f.optAlign >= 0 && f.optAlign <= 2 ? f.optAlign : 0]), false;
   }
 
-  const int alpha = AlphaTransparence(f.optTransparence);
   if (!sous && f.optTransparence != 0) {
-    if (!kit::collerTransparent(im.fond, im.escutelle, 0, escY, f.couleurFondEscutelle, alpha))
+    // The escutelle's back colour lets the photo through at the chosen level; its texts
+    // and bar stay opaque.
+    if (!Effect_SetTransparentColor(im.escutelle, f.couleurFondEscutelle,
+                                    AlphaTransparence(f.optTransparence), 0))
+      return messageEtape("Error - 7"), false;
+    if (!Effect_OverlayPicture(im.fond, im.escutelle, 0, escY, 255))
       return messageEtape("Error - 8"), false;
   } else if (!sous) {
-    if (!kit::coller(im.fond, im.escutelle, 0, escY, 255)) return messageEtape("Error - 10"), false;
+    if (!Effect_OverlayPicture(im.fond, im.escutelle, 0, escY, 255))
+      return messageEtape("Error - 10"), false;
   } else {
-    if (!kit::coller(im.fond, im.escutelle, 0, escY, 255)) return messageEtape("Error - 11"), false;
+    if (!Effect_OverlayPicture(im.fond, im.escutelle, 0, escY, 255))
+      return messageEtape("Error - 11"), false;
   }
-
-  im.resultat = kit::copier(im.fond);
-  if (!im.resultat) return messageKit(), false;
 
   // Everything succeeded: the text, then the job state.
   ViderChampsInutilises(f);
   const TexteMetadonnees meta =
       ConstruireTexteMetadonnees(f, st, j, largeurFormatee, clockseam::now());
 
-  FIBITMAP* ancienTravail = j.ImageTravail;
-  j.ImageTravail = im.resultat;
-  im.resultat = nullptr;
+  ImageHandle ancienTravail = j.ImageTravail;
+  j.ImageTravail = im.fond;
+  im.fond = nullptr;
   liberer(j, ancienTravail);
   if (im.photo) {
-    FIBITMAP* ancienneFormatee = j.ImageFormatee;
+    ImageHandle ancienneFormatee = j.ImageFormatee;
     j.ImageFormatee = im.photo;
     im.photo = nullptr;
     liberer(j, ancienneFormatee);
   }
   j.LargeurFormatee = largeurFormatee;
   j.HauteurFormatee = hauteurFormatee;
-  j.Largeur = kit::largeur(j.ImageTravail);
-  j.Hauteur = kit::hauteur(j.ImageTravail);
+  j.Largeur = Info_Width(j.ImageTravail);
+  j.Hauteur = Info_Height(j.ImageTravail);
   j.Cadrage = static_cast<float>(j.Largeur) / static_cast<float>(j.Hauteur);
   j.CommentaireImage = meta.texte;
   j.ImageFinale = true;

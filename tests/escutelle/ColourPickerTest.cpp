@@ -1,6 +1,6 @@
 #include "escutelle/ColourPicker.h"
 
-#include "escutelle/EscutelleKit.h"
+#include "platform/imagekit/ImageKit.h"
 #include "tests/escutelle/EscutelleFixture.h"
 
 using namespace escutelle;
@@ -17,9 +17,12 @@ TEST_F(ColourPickerTest, DisplaySize) {
 }
 
 TEST_F(ColourPickerTest, ReducedCopyAndPickedColour) {
-  FIBITMAP* source = kit::creerUni(1024, 768, 200 + 256 * 100 + 65536 * 50);
+  QImage im(1024, 768, QImage::Format_RGB32);
+  im.fill(qRgb(200, 100, 50));
+  ImageHandle source = nullptr;
+  ASSERT_TRUE(Convert_PictureToImage(im, source));
   const QImage reduite = ReduireImagePipette(source, TaillePipette(1024, 768, 1024.0f / 768, 1024.0f / 768));
-  kit::detruire(source);
+  IO_DestroyImage(source);
   ASSERT_EQ(reduite.size(), QSize(480, 360));
 
   // A uniform area near the edge: only the points inside count.

@@ -4,7 +4,7 @@
 
 #include "platform/Canvas.h"
 #include "escutelle/EscutelleDrawing.h"
-#include "escutelle/EscutelleKit.h"
+#include "platform/imagekit/ImageKit.h"
 #include "platform/Clock.h"
 #include "tests/escutelle/EscutelleFixture.h"
 
@@ -14,6 +14,18 @@ namespace {
 constexpr OleColor kRouge = 0x0000FF;
 constexpr OleColor kVert = 0x00FF00;
 QRgb rgb(OleColor c) { return ole::toColor(c).rgb(); }
+ImageHandle uni(int w, int h, OleColor c) {
+  QImage im(w, h, QImage::Format_RGB32);
+  im.fill(ole::toColor(c));
+  ImageHandle out = nullptr;
+  EXPECT_TRUE(Convert_PictureToImage(im, out));
+  return out;
+}
+QImage picture(ImageHandle h) {
+  QImage out;
+  EXPECT_TRUE(Convert_ImageToPicture(h, out));
+  return out;
+}
 }  // namespace
 
 class FinalImageTest : public EscutelleTest {
@@ -23,16 +35,16 @@ class FinalImageTest : public EscutelleTest {
     clockseam::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 22, 33)));
   }
   void TearDown() override {
-    kit::detruire(job.ImageTravail);
-    kit::detruire(job.ImageFormatee);
-    kit::detruire(job.ImageAvantRetouche);
+    IO_DestroyImage(job.ImageTravail);
+    IO_DestroyImage(job.ImageFormatee);
+    IO_DestroyImage(job.ImageAvantRetouche);
     EscutelleTest::TearDown();
   }
   // A formatted photo of one colour, also the working image.
   void photoUnie(int lf, int hf, OleColor c) {
     photo(3000, 3000 * hf / lf, lf, hf);
-    job.ImageFormatee = kit::creerUni(lf, hf, c);
-    job.ImageTravail = kit::copier(job.ImageFormatee);
+    job.ImageFormatee = uni(lf, hf, c);
+    IO_Copy(job.ImageFormatee, job.ImageTravail);
   }
   // An escutelle of the composer's size, white with a black pixel at (5, 1).
   static QImage escutelle(const ComposerState& st) {
@@ -48,7 +60,7 @@ class FinalImageTest : public EscutelleTest {
     f.comboJour = "14", f.comboMois = "07", f.comboAnnee = "2019";
     return f;
   }
-  QImage resultat() const { return kit::versQImage(job.ImageTravail); }
+  QImage resultat() const { return picture(job.ImageTravail); }
 };
 
 TEST_F(FinalImageTest, EscutelleUnderAThreeByTwoPhoto) {
@@ -129,7 +141,7 @@ TEST_F(FinalImageTest, OnePixelWidthDifferenceIsResampled) {
   ComposerFields f = champs();
   ASSERT_TRUE(ConstruireImageFinal(f, st, job, escutelle(st)));
   EXPECT_EQ(job.LargeurFormatee, 1024);
-  EXPECT_EQ(kit::largeur(job.ImageFormatee), 1024);
+  EXPECT_EQ(Info_Width(job.ImageFormatee), 1024);
   EXPECT_EQ(resultat().pixel(1023, 10), rgb(kRouge));
   EXPECT_TRUE(job.CommentaireImage.contains(u"LargeurFormater=1024\r\n"));
 }
@@ -141,7 +153,7 @@ TEST_F(FinalImageTest, OnePixelHeightDifferenceOnThePhotoIsResampled) {
   ComposerFields f = champs();
   ASSERT_TRUE(ConstruireImageFinal(f, st, job, escutelle(st)));
   EXPECT_EQ(job.HauteurFormatee, 768);
-  EXPECT_EQ(kit::hauteur(job.ImageFormatee), 768);
+  EXPECT_EQ(Info_Height(job.ImageFormatee), 768);
 }
 
 TEST_F(FinalImageTest, TransparencyOnThePhoto) {
@@ -156,8 +168,8 @@ TEST_F(FinalImageTest, TransparencyOnThePhoto) {
       {2, qRgb(0, 255, 0)},
   };
   for (const auto& c : cas) {
-    kit::detruire(job.ImageTravail);
-    kit::detruire(job.ImageFormatee);
+    IO_DestroyImage(job.ImageTravail);
+    IO_DestroyImage(job.ImageFormatee);
     photoUnie(1024, 768, kVert);
     ComposerState st = etatOuvert();
     ASSERT_EQ(st.HauteurEscutelle, 40);
@@ -187,7 +199,7 @@ TEST_F(FinalImageTest, AKitFailureLeavesTheJobAsItWas) {
   EXPECT_TRUE(job.TitreImage.isEmpty());
   EXPECT_EQ(st.LongueurEchellePix, 0);
   ASSERT_EQ(ui().messageTexts().size(), 1);
-  EXPECT_TRUE(ui().messageTexts()[0].startsWith(u"Error - 3"));
+  EXPECT_TRUE(ui().messageTexts()[0].startsWith(u"Error - 4"));
   EXPECT_TRUE(ui().messageTexts()[0].endsWith(u"\r\nin Sub ConstruireImageFinal"));
   job.ImageFormatee = formatee;
 
@@ -196,7 +208,7 @@ TEST_F(FinalImageTest, AKitFailureLeavesTheJobAsItWas) {
   ComposerState vide;
   EXPECT_FALSE(ConstruireImageFinal(f, vide, job, QImage()));
   ASSERT_EQ(ui().messageTexts().size(), 1);
-  EXPECT_TRUE(ui().messageTexts()[0].startsWith(u"Error - 1:IO_CreateNew"));
+  EXPECT_TRUE(ui().messageTexts()[0].startsWith(u"Error - 1:Convert_PictureToImage"));
   EXPECT_EQ(job.ImageTravail, travail);
 }
 
@@ -229,7 +241,7 @@ TEST_F(FinalImageTest, UndoCopyWhenTheComposerOpens) {
   ASSERT_TRUE(CopierAvantRetouche(job));
   ASSERT_NE(job.ImageAvantRetouche, nullptr);
   EXPECT_NE(job.ImageAvantRetouche, job.ImageTravail);
-  EXPECT_EQ(kit::versQImage(job.ImageAvantRetouche).pixel(3, 3), rgb(kRouge));
+  EXPECT_EQ(picture(job.ImageAvantRetouche).pixel(3, 3), rgb(kRouge));
 
   // A final or annotated image keeps the earlier copy.
   FIBITMAP* avant = job.ImageAvantRetouche;
