@@ -160,4 +160,23 @@ QString AnnulerTable(ComposerFields& f, ComposerState& st, JobState& j, const Li
   return TexteAucuneCorrespondance();
 }
 
+namespace {
+QString choisirAnnuler() { return QStringLiteral("*Choisir / Annuler*"); }
+}  // namespace
+
+bool RemplirListeManuelle(ItemList& liste, int champ) {
+  ExtraireChoix(liste, champ);
+  liste.addItem(choisirAnnuler(), 0);
+  liste.setListIndex(0);
+  // The blank entry and the first line do not count.
+  if (liste.count() > 2) return true;
+  ui::MsgBox(QStringLiteral("Aucune table en mémoire ..."));
+  return false;
+}
+
+std::optional<QString> ChoixListeManuelle(const QString& entree) {
+  if (entree == choisirAnnuler()) return std::nullopt;
+  return entree;
+}
+
 }  // namespace escutelle

@@ -1,6 +1,7 @@
 #pragma once
 // The table chooser's decisions and texts that do not need the table file.
 #include <QString>
+#include <optional>
 
 #include "core/JobState.h"
 #include "escutelle/ComposerState.h"
@@ -79,5 +80,14 @@ ApplicationTable AppliquerTable(ComposerFields& f, ComposerState& st, JobState& 
 // TableAppliquee cleared and the scale fields cleared as cmdDebloquer_Click does; the
 // returned text goes to txtChoixTableAuto.
 QString AnnulerTable(ComposerFields& f, ComposerState& st, JobState& j, const ListesTables& l);
+
+// The manual pick lists (cmdListeApPhoto_Click with field 1, cmdListeMicro_Click with
+// field 2): the cameras or microscopes of the tables, "*Choisir / Annuler*" first and
+// selected. False, after "Aucune table en mémoire ...", when no table names one: the
+// text box then stays in place of the list.
+bool RemplirListeManuelle(ItemList& liste, int champ);
+// comboModele_Click / comboMicro_Click: the entry to copy into the text box, or nullopt
+// for "*Choisir / Annuler*".
+std::optional<QString> ChoixListeManuelle(const QString& entree);
 
 }  // namespace escutelle

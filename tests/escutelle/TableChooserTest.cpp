@@ -148,3 +148,22 @@ TEST_F(TableChooserTest, TableOfAnotherWidthThenTheCorrection) {
   ASSERT_TRUE(corrige.has_value());
   EXPECT_EQ(*corrige, u"300");
 }
+
+TEST_F(TableChooserTest, ManualPickLists) {
+  MemoryList liste;
+  EXPECT_FALSE(RemplirListeManuelle(liste, 1));
+  EXPECT_EQ(ui().messageTexts(), QStringList{"Aucune table en mémoire ..."});
+
+  tables({{"E995", 3000, "BH2", "Trinoc", 10, 500, 100, 7.1f},
+          {"D70", 3000, "BH2", "Trinoc", 10, 500, 100, 0},
+          {"E995", 4000, "Leitz", "C", 20, 500, 100, 7.1f}});
+  ui().clearCalls();
+  EXPECT_TRUE(RemplirListeManuelle(liste, 1));
+  EXPECT_EQ(liste.items(), (QStringList{"*Choisir / Annuler*", "  ", "D70", "E995"}));
+  EXPECT_EQ(liste.listIndex(), 0);
+  EXPECT_TRUE(RemplirListeManuelle(liste, 2));
+  EXPECT_EQ(liste.items(), (QStringList{"*Choisir / Annuler*", "  ", "BH2", "Leitz"}));
+  EXPECT_TRUE(ui().calls().empty());
+  EXPECT_FALSE(ChoixListeManuelle(QStringLiteral("*Choisir / Annuler*")).has_value());
+  EXPECT_EQ(ChoixListeManuelle(QStringLiteral("BH2")).value_or(QString()), u"BH2");
+}
