@@ -1,20 +1,20 @@
 // Ostravel: builds the application and hands over to the start-up.
 #include <QApplication>
-#include <memory>
 
 #include "core/JobState.h"
-#include "core/Settings.h"
-#include "platform/Numbers.h"
-#include "platform/ProgramFolder.h"
+#include "core/windows/frmMain.h"
+#include "mainwindow/windows/ProgramActions.h"
+#include "platform/Canvas.h"
 #include "platform/Ui.h"
 #include "platform/widgets/QtUi.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  installFontSubstitutions();
   ui::installFromEnvironment(std::make_unique<QtUi>());
-  job.RacineDisque = paths::homeRoot();
-  job.SeparateurDecimal = num::decimalSeparator();
-  RecupereValeurIni();
-  return 0;
+  job.LigneCommande = QApplication::arguments().mid(1).join(u' ');
+  frmMain::instance();
+  if (programactions::endRequested()) return 0;
+  return QApplication::exec();
 }

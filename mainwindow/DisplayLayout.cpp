@@ -11,11 +11,6 @@ QSize frameSize(int windowWidthPx, int windowHeightPx) {
   return {std::max(0, windowWidthPx - 180), std::max(0, windowHeightPx - 180)};
 }
 
-double roundTo(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return num::roundHalfEven(v * scale) / scale;
-}
-
 QSize pictureAt(int zoom, int width, int height) {
   return {static_cast<int>(num::roundHalfEven(double(zoom) * width / 100.0)),
           static_cast<int>(num::roundHalfEven(double(zoom) * height / 100.0))};
@@ -39,9 +34,9 @@ int scrollOffset(int value, int pictureLength, int frameLength) {
 }
 
 QString framingIcon(float cadrage, float cadrageSortie) {
-  const double c3 = roundTo(cadrage, 3);
-  const double s3 = roundTo(cadrageSortie, 3);
-  const double c1 = roundTo(cadrage, 1);
+  const double c3 = num::roundTo(cadrage, 3);
+  const double s3 = num::roundTo(cadrageSortie, 3);
+  const double c1 = num::roundTo(cadrage, 1);
   QString icon;
   if (c3 == s3) icon = QStringLiteral("Apn");
   if (c3 > s3) icon = QStringLiteral("Paysage");

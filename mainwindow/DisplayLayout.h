@@ -22,7 +22,5 @@ int scrollOffset(int value, int pictureLength, int frameLength);
 
 // Key of the framing icon for a ratio against the output ratio.
 QString framingIcon(float cadrage, float cadrageSortie);
-// Number rounded to `decimals` places, halves to even.
-double roundTo(double v, int decimals);
 
 }  // namespace display

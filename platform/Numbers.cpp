@@ -54,6 +54,11 @@ bool frenchLanguage() { return locale().language() == QLocale::French; }
 
 double roundHalfEven(double v) { return std::nearbyint(v); }
 
+double roundTo(double v, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::nearbyint(v * scale) / scale;
+}
+
 double roundHalfAway(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   // Work on the shortest decimal text of v so 2.675 (stored as 2.67499..) rounds up.

@@ -18,6 +18,8 @@ bool frenchLanguage();
 
 // Half to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double v);
+// Half to even, to `decimals` places (the classic Round).
+double roundTo(double v, int decimals);
 // Half away from zero, to `decimals` places (the "0.00" display format).
 double roundHalfAway(double v, int decimals);
 

@@ -1,0 +1,77 @@
+#include "mainwindow/windows/ProgramActions.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QTimer>
+
+#include "core/JobState.h"
+#include "core/Settings.h"
+#include "core/windows/frmAbout.h"
+#include "core/windows/frmConfig.h"
+#include "mainwindow/windows/frmFichierPhoto.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+
+namespace programactions {
+namespace {
+bool& quitFlag() {
+  static bool q = false;
+  return q;
+}
+}  // namespace
+
+void connectMenus(frmFichierPhoto* f) { Q_UNUSED(f); }
+
+bool available(const QString& nameOrKey) {
+  static const QSet<QString> notYet{
+      "mnuSearch",        "mnuSauveResult",       "mnuChargerClipBoard", "mnuAcquisition",
+      "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage",
+      "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
+      "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
+      "mnuRedimAuto",           "RedimAuto",           "Escutelle",
+      "Sauver",           "Rotation",             "Exporter",            "Importer",
+      "Copier"};
+  if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
+  return !notYet.contains(nameOrKey);
+}
+
+void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files) {
+  if (files.isEmpty()) return;
+  QCoreApplication::processEvents();
+  if (f->ChargerImage(files.first())) f->ControleImage();
+}
+
+void warnDigitalZoom(float zoom) {
+  static bool pending = false;
+  if (pending) return;
+  pending = true;
+  QTimer::singleShot(0, qApp, [zoom] {
+    pending = false;
+    ui::MsgBox(QStringLiteral("Attention, vous avez utilisé un zoom numérique x") + num::singleToText(zoom) +
+                   QStringLiteral("\r\nVous ne pourrez pas étallonner avec cette photo !"),
+               ui::vbExclamation, QStringLiteral("Zoom numérique !"));
+  });
+}
+
+void endProgram() {
+  quitFlag() = true;
+  QCoreApplication::exit(0);
+}
+
+bool endRequested() { return quitFlag(); }
+
+QString helpAddress() {
+  return LireValeurIni(QStringLiteral("Navigateur"), QStringLiteral("AideWeb"), CheminUserConfig(),
+                       QStringLiteral("https://ostravel.example/aide/"));
+}
+
+void showAbout() { frmAbout::instance()->Show(); }
+
+void showOptions() { frmConfig::instance()->Show(); }
+
+void mnuApExterne_Click(frmFichierPhoto* f, int index) {
+  Q_UNUSED(f);
+  Q_UNUSED(index);
+}
+
+}  // namespace programactions

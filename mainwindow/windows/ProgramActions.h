@@ -1,0 +1,31 @@
+#pragma once
+// The main window's actions that reach other windows or the program as a whole, kept
+// apart from the window's own display code.
+#include <QString>
+#include <QStringList>
+
+class frmFichierPhoto;
+
+namespace programactions {
+
+// Connects the menu items whose work lives here.
+void connectMenus(frmFichierPhoto* f);
+// False for a menu item (by object name) or toolbar key whose feature this program
+// does not offer.
+bool available(const QString& nameOrKey);
+
+// A drop of files on the picture opens the first one.
+void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files);
+// The digital-zoom warning, shown once the current event is done (never from inside a
+// layout), and at most once for a burst of layouts.
+void warnDigitalZoom(float zoom);
+// Ends the program (a screen too small).
+void endProgram();
+bool endRequested();
+
+QString helpAddress();
+void showAbout();
+void showOptions();
+void mnuApExterne_Click(frmFichierPhoto* f, int index);
+
+}  // namespace programactions

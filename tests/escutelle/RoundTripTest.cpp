@@ -1,0 +1,112 @@
+// A composed image saved as a JPEG with its metadata text, opened again: the text comes
+// back through the metadata import, and a reader we did not write sees it too.
+#include <QProcess>
+
+#include "escutelle/FinalImage.h"
+#include "escutelle/Keywords.h"
+#include "mainwindow/MetadataImport.h"
+#include "platform/Canvas.h"
+#include "platform/Clock.h"
+#include "platform/imagekit/ImageKit.h"
+#include "tests/escutelle/EscutelleFixture.h"
+
+using namespace escutelle;
+
+class RoundTripTest : public EscutelleTest {
+ protected:
+  void SetUp() override {
+    EscutelleTest::SetUp();
+    clockseam::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 22, 33)));
+  }
+  void TearDown() override {
+    IO_DestroyImage(job.ImageTravail);
+    IO_DestroyImage(job.ImageFormatee);
+    EscutelleTest::TearDown();
+  }
+
+  // Composes a 1024 x 768 photo with a typed scale and keywords; saves it at quality 94
+  // as the save window does (QualiteJpg filled in) and returns the file's path.
+  QString composerEtEnregistrer() {
+    photo(3000, 2250, 1024, 768);
+    QImage im(1024, 768, QImage::Format_RGB32);
+    im.fill(qRgb(90, 140, 60));
+    EXPECT_TRUE(Convert_PictureToImage(im, job.ImageFormatee));
+    EXPECT_TRUE(IO_Copy(job.ImageFormatee, job.ImageTravail));
+
+    ValiderMotsClef(QStringLiteral("diatomée, lac"),
+                    {QStringLiteral("Protistes"), QString(), QString(), QString(), QString(),
+                     QStringLiteral("Navicula"), QStringLiteral("radiosa")},
+                    {}, {}, job);
+
+    ComposerFields f;
+    f.txtCommentaire = QStringLiteral("Navicula radiosa");
+    f.txtNomAuteur = QStringLiteral("Jean Martin");
+    f.ComboEclairage = QStringLiteral("Fond clair");
+    f.comboMontage = QStringLiteral("Naphrax");
+    f.comboColoration = QStringLiteral("Aucune");
+    f.comboJour = "14", f.comboMois = "07", f.comboAnnee = "2019";
+    f.chkTraitNum = {false, true, false, false};
+    f.modeEchelle = true;
+    f.txtPix = QStringLiteral("250");
+    f.txtMic = QStringLiteral("10");
+    f.txtLongueur = QStringLiteral("50");
+    f.ComboObjectif = QStringLiteral("40");
+    ComposerState st = etatOuvert();
+    Canvas picEscutelle;
+    EXPECT_TRUE(ConstruireImage(f, st, job, picEscutelle, {}));
+
+    QString texte = job.CommentaireImage;
+    texte.replace(QStringLiteral("\r\nQualiteJpg=\r\n"), QStringLiteral("\r\nQualiteJpg=94\r\n"));
+    const QString fichier = path("Navicula radiosa.jpg");
+    EXPECT_TRUE(Metadata_Set_Comments(job.ImageTravail, texte));
+    EXPECT_TRUE(IO_SaveImage(job.ImageTravail, fichier, imageformat::JPEG, 94, true));
+    return fichier;
+  }
+};
+
+TEST_F(RoundTripTest, ComposeSaveReopen) {
+  const QString fichier = composerEtEnregistrer();
+
+  // A new image: the per-image fields are reset, then the file is read back.
+  const JobState avant = job;
+  job = JobState{};
+  job.SeparateurDecimal = avant.SeparateurDecimal;
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(fichier, h));
+  EXPECT_EQ(Info_Width(h), 1024);
+  EXPECT_EQ(Info_Height(h), 828);
+  ASSERT_TRUE(Metadata_Get_Comments(h, job.CommentaireImage));
+  IO_DestroyImage(h);
+  ASSERT_TRUE(VerifierEffacerMetaComment());
+  ExtraireMetaComment();
+
+  EXPECT_EQ(job.TitreImage, u"Navicula radiosa");
+  EXPECT_EQ(job.NomAuteur, u"Jean Martin");
+  EXPECT_EQ(job.Preparation, u"Naphrax");
+  EXPECT_EQ(job.DateObservation, u"14/07/2019");
+  EXPECT_EQ(job.EchellePix, u"426.667");
+  EXPECT_EQ(job.EchelleMic, u"50");
+  EXPECT_EQ(job.Objectif, u"40");
+  EXPECT_EQ(job.UniteEtalon, u"um");
+  EXPECT_FLOAT_EQ(job.ReductionImage, 2.93f);
+  EXPECT_EQ(job.TraitementNum, (std::array<int16_t, 4>{0, 1, 0, 0}));
+  EXPECT_EQ(job.MotClef, u"diatomée, lac");
+  EXPECT_EQ(job.Classement[0], u"Protistes");
+  EXPECT_EQ(job.Classement[5], u"Navicula");
+  EXPECT_EQ(job.Classement[6], u"radiosa");
+  EXPECT_TRUE(job.SecondFormatage);
+  EXPECT_TRUE(job.CommentaireImage.contains(u"\r\nQualiteJpg=94\r\n"));
+}
+
+TEST_F(RoundTripTest, AnOutsideReaderSeesTheText) {
+  OV_SKIP_WITHOUT("exiftool");
+  const QString fichier = composerEtEnregistrer();
+  QProcess p;
+  p.start(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-Comment"), fichier});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QByteArray sortie = p.readAllStandardOutput();
+  EXPECT_TRUE(sortie.startsWith("[Main]\r\nTitreImage=Navicula radiosa\r\nApplication=Ostravel "));
+  EXPECT_TRUE(sortie.contains("\r\n[Scale]\r\nLargeurOrigine=3000\r\n"));
+  EXPECT_TRUE(sortie.contains("\r\nTraitementNum=Poussi\xE8res/\r\n"));  // Windows-1252
+  EXPECT_TRUE(sortie.contains("\r\n[KeyWord]\r\nRegne=Protistes\r\nGenre=Navicula\r\nEspece=radiosa\r\n"));
+}
