@@ -116,18 +116,15 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   if (handler.begin) handler.begin(guardedOwner.data(), text);
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() == app->thread()) {
-    QEventLoop loop;
+    // Events are handled here rather than in a nested event loop, which would return at
+    // once once the application has been asked to quit.
     QTimer timer;
     timer.setInterval(50);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-      if (done) {
-        loop.quit();
-        return;
-      }
-      if (handler.update && !cancel && !handler.update(percent.load())) cancel = true;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!done && handler.update && !cancel && !handler.update(percent.load())) cancel = true;
     });
     timer.start();
-    if (!done) loop.exec();
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   } else {
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

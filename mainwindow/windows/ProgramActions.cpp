@@ -1,5 +1,6 @@
 #include "mainwindow/windows/ProgramActions.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QSet>
 #include <QTimer>
@@ -8,7 +9,9 @@
 #include "core/Settings.h"
 #include "core/windows/frmAbout.h"
 #include "core/windows/frmConfig.h"
+#include "mainwindow/windows/AcquisitionMenu.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
+#include "mainwindow/windows/frmSearch.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -20,12 +23,16 @@ bool& quitFlag() {
 }
 }  // namespace
 
-void connectMenus(frmFichierPhoto* f) { Q_UNUSED(f); }
+void connectMenus(frmFichierPhoto* f) {
+  QObject::connect(f->mnuSearch, &QAction::triggered, f, [] { mnuSearch_Click(); });
+  QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
+  QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });
+  QObject::connect(f->mnuAcquireFileTwain, &QAction::triggered, f, [] { mnuAcquireFileTwain_Click(); });
+}
 
 bool available(const QString& nameOrKey) {
   static const QSet<QString> notYet{
-      "mnuSearch",        "mnuSauveResult",       "mnuChargerClipBoard", "mnuAcquisition",
-      "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage",
+      "mnuSauveResult",       "mnuChargerClipBoard", "mnuCreateEmptyImage",
       "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
       "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
       "mnuRedimAuto",           "RedimAuto",           "Escutelle",
