@@ -32,12 +32,9 @@ void connectMenus(frmFichierPhoto* f) {
 
 bool available(const QString& nameOrKey) {
   static const QSet<QString> notYet{
-      "mnuSauveResult",       "mnuChargerClipBoard", "mnuCreateEmptyImage",
-      "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
-      "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
-      "mnuRedimAuto",           "RedimAuto",           "Escutelle",
-      "Sauver",           "Rotation",             "Exporter",            "Importer",
-      "Copier"};
+      "mnuSauveResult",      "mnuCreateEmptyImage", "mnuSauverTemp",
+      "mnuSauverTempPapier", "mnuSauverTempFichier", "Escutelle",          "Sauver",
+      "Exporter",            "Importer",            "Copier"};
   if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
   return !notYet.contains(nameOrKey);
 }
