@@ -7,6 +7,8 @@
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "core/windows/frmAbout.h"
+#include "mainwindow/windows/ExportImport.h"
+#include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -19,18 +21,15 @@ bool& quitFlag() {
 }
 }  // namespace
 
-void connectMenus(frmFichierPhoto* f) { Q_UNUSED(f); }
+void connectMenus(frmFichierPhoto* f) { saveactions::connectMenus(f); }
 
 bool available(const QString& nameOrKey) {
   static const QSet<QString> notYet{
-      "mnuSearch",        "mnuSauveResult",       "mnuChargerClipBoard", "mnuAcquisition",
-      "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage",
-      "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
+      "mnuSearch",        "mnuChargerClipBoard", "mnuAcquisition",
+      "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuRotation",
       "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
       "mnuRedimAuto",     "mnuOptions",           "RedimAuto",           "Escutelle",
-      "Sauver",           "Rotation",             "Exporter",            "Importer",
-      "Copier"};
-  if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
+      "Rotation"};
   return !notYet.contains(nameOrKey);
 }
 
@@ -68,9 +67,6 @@ void showAbout() { frmAbout::instance()->Show(); }
 
 void showOptions() {}
 
-void mnuApExterne_Click(frmFichierPhoto* f, int index) {
-  Q_UNUSED(f);
-  Q_UNUSED(index);
-}
+void mnuApExterne_Click(frmFichierPhoto* f, int index) { exportimport::mnuApExterne_Click(f, index); }
 
 }  // namespace programactions

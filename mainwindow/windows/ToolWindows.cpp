@@ -1,8 +1,13 @@
 #include "mainwindow/windows/ToolWindows.h"
 
+#include "mainwindow/windows/frmApExterne.h"
+#include "platform/widgets/Forms.h"
+
 namespace toolwindows {
 
-void unloadForNewImage() {}
+void unloadForNewImage() {
+  forms::unload<frmApExterne>();
+}
 
 void unloadMetadataEditor() {}
 

@@ -35,6 +35,8 @@
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/windows/Icons.h"
 #include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/ExportImport.h"
+#include "mainwindow/windows/SaveActions.h"
 #include "measure/TableMesureFile.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
@@ -954,6 +956,7 @@ void frmFichierPhoto::mnuRecent_Click(int index) {
 
 void frmFichierPhoto::RemplirMenuApExterne() {
   for (int i = 1; i < mnuApExterne.size(); ++i) {
+    if (!mnuApExterne[i]) continue;  // the place of an empty slot
     mnuApExtmnu->removeAction(mnuApExterne[i]);
     mnuApExterne[i]->deleteLater();
   }
@@ -996,6 +999,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
         mnuOuvriFichier_Click();
       else
         mnuSearch->trigger();
+    } else if (key == u"Sauver") {
+      saveactions::Toolbar1_Sauver(this);
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
@@ -1003,4 +1008,14 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
   }
 }
 
-void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) { Q_UNUSED(key); }
+void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
+  if (key == u"Exporter") {
+    lblTickCount->clear();
+    exportimport::ExporterImage(this);
+  } else if (key == u"Importer") {
+    lblTickCount->clear();
+    exportimport::ImporterImage(this);
+  } else if (key == u"Copier") {
+    saveactions::Toolbar2_Copier(this);
+  }
+}
