@@ -7,6 +7,7 @@
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "core/windows/frmAbout.h"
+#include "core/windows/frmConfig.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
@@ -28,7 +29,7 @@ bool available(const QString& nameOrKey) {
       "mnuSearch",        "mnuChargerClipBoard", "mnuAcquisition",
       "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuRotation",
       "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
-      "mnuRedimAuto",     "mnuOptions",           "RedimAuto",           "Escutelle",
+      "mnuRedimAuto",     "RedimAuto",           "Escutelle",
       "Rotation"};
   return !notYet.contains(nameOrKey);
 }
@@ -65,7 +66,7 @@ QString helpAddress() {
 
 void showAbout() { frmAbout::instance()->Show(); }
 
-void showOptions() {}
+void showOptions() { frmConfig::instance()->Show(); }
 
 void mnuApExterne_Click(frmFichierPhoto* f, int index) { exportimport::mnuApExterne_Click(f, index); }
 

@@ -1,19 +1,25 @@
 #include "mainwindow/windows/ToolWindows.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "core/windows/frmConfig.h"
 #include "mainwindow/windows/frmApExterne.h"
 #include "platform/widgets/Forms.h"
 
 namespace toolwindows {
 
 void unloadForNewImage() {
+  forms::unload<frmConfig>();
   forms::unload<frmApExterne>();
 }
 
 void unloadMetadataEditor() {}
 
 void showOutputFormatInOptions(const QString& text, int index) {
-  Q_UNUSED(text);
-  Q_UNUSED(index);
+  frmConfig* c = frmConfig::instance();
+  c->txtFormatEnCours->setText(text);
+  c->comboFormatSortie->setCurrentIndex(index);
 }
 
 }  // namespace toolwindows
