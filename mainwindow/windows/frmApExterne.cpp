@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 
 #include "core/JobState.h"
@@ -32,7 +31,7 @@ QIcon programIcon(const QString& path) {
 frmApExterne::frmApExterne() {
   setObjectName(QStringLiteral("frmApExterne"));
   setWindowTitle(QStringLiteral(" Exportation d'image"));
-  setFixedSize(470, 300);
+  setFixedSize(560, 300);
 
   lblAttention =
       new QLabel(QStringLiteral("Retouches externes : Attention, ne pas recadrer ou redimensionner !"), this);
@@ -41,12 +40,12 @@ frmApExterne::frmApExterne() {
   bold.setBold(true);
   lblAttention->setFont(bold);
   lblAttention->setStyleSheet(QStringLiteral("color: #C00000;"));
-  lblAttention->setGeometry(10, 8, 450, 20);
+  lblAttention->setGeometry(10, 8, 540, 20);
 
   txtInfos = new QPlainTextEdit(this);
   txtInfos->setObjectName(QStringLiteral("txtInfos"));
   txtInfos->setReadOnly(true);
-  txtInfos->setGeometry(10, 32, 450, 146);
+  txtInfos->setGeometry(10, 32, 540, 146);
 
   lblCliquez = new QLabel(QStringLiteral("(cliquez sur une icône pour lancer)"), this);
   lblCliquez->setObjectName(QStringLiteral("lblCliquez"));
@@ -66,7 +65,7 @@ frmApExterne::frmApExterne() {
 
   cmdQuitter = new CommandButton(QStringLiteral("Sortir"), this);
   cmdQuitter->setObjectName(QStringLiteral("cmdQuitter"));
-  cmdQuitter->setGeometry(350, 252, 110, 32);
+  cmdQuitter->setGeometry(440, 252, 110, 32);
   connect(cmdQuitter, &CommandButton::Click, this, &frmApExterne::cmdQuitter_Click);
 }
 

@@ -209,6 +209,7 @@ void frmEnregistrer::ComboQualite_Click() {
 void frmEnregistrer::cmdPreparer_Click() {
   frmFichierPhoto* f = frmFichierPhoto::instance();
   f->Show();
+  raise();  // stays over the main window it has just brought up
   resultatPret_ = false;
   if (!PreparerResultat()) {
     fraResultat->hide();
