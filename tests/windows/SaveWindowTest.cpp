@@ -12,6 +12,7 @@
 
 #include "core/JobState.h"
 #include "core/Settings.h"
+#include "core/windows/frmConfig.h"
 #include "mainwindow/SaveResult.h"
 #include "mainwindow/windows/frmEnregistrer.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
@@ -387,4 +388,15 @@ TEST_F(SaveWindowTest, OpenedByTheMenuAndTheStepButtonFromEveryLaterStep) {
     EXPECT_FALSE(forms::isLoaded<frmEnregistrer>());
     QCoreApplication::processEvents();
   }
+}
+
+TEST_F(SaveWindowTest, TheStepButtonClosesTheOptionsFirstAndShrinksTheMetadataBox) {
+  jobimages::put(f, jobimages::picture(200, 150), 3, kTexte);
+  frmConfig::instance()->Show();
+  ASSERT_TRUE(forms::isLoaded<frmConfig>());
+  f->cmdAgrandirTxtExif_Click();
+  f->Toolbar1_ButtonClick("Sauver");
+  EXPECT_FALSE(forms::isLoaded<frmConfig>());
+  EXPECT_EQ(f->txtExif->height(), 61);
+  EXPECT_TRUE(forms::isLoaded<frmEnregistrer>());
 }
