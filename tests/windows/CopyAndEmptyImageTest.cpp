@@ -114,11 +114,12 @@ TEST_F(CopyAndEmptyImageTest, CopyPanelToTheClipboardKeepsTheSize) {
   EXPECT_EQ(ui().messageTexts(), QStringList{"Ok, votre image est copiée dans le presse-papier !"});
   EXPECT_EQ(ui().calls()[0].title, ui::programTitle());
   EXPECT_FALSE(p->isVisible());
-  ImageHandle h = nullptr;
-  ASSERT_TRUE(Clipboard_Get(h));
-  EXPECT_EQ(Info_Width(h), 640);
-  EXPECT_EQ(Info_Height(h), 480);
-  IO_DestroyImage(h);
+  // "Acquérir une image du p.papier" opens the copy at the same size.
+  job.Largeur = job.Hauteur = 0;
+  frmFichierPhoto::instance()->mnuChargerClipBoard->trigger();
+  EXPECT_EQ(job.Largeur, 640);
+  EXPECT_EQ(job.Hauteur, 480);
+  EXPECT_EQ(job.EtapeTravail, 1);
 }
 
 TEST_F(CopyAndEmptyImageTest, ClipboardCopyWithoutImageFails) {
