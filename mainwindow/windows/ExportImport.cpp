@@ -1,3 +1,4 @@
+#include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/ExportImport.h"
 
 #include <QApplication>
@@ -16,21 +17,6 @@
 namespace exportimport {
 
 namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { release(); }
-  void release() {
-    if (held_) QApplication::restoreOverrideCursor();
-    held_ = false;
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool held_ = true;
-};
 
 const QString kExporter = QStringLiteral("Exporter");
 const QString kImporter = QStringLiteral("Importer");

@@ -1,3 +1,4 @@
+#include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/SaveActions.h"
 
 #include <QAction>
@@ -18,21 +19,6 @@
 #include "platform/widgets/Forms.h"
 
 namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { release(); }
-  void release() {
-    if (held_) QApplication::restoreOverrideCursor();
-    held_ = false;
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool held_ = true;
-};
 
 QString formError(const AppError& e, const char* procedure) {
   return errors::reportForm(e.value(), QString::fromLatin1(procedure), QStringLiteral("frmFichierPhoto"));

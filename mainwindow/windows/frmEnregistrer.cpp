@@ -1,3 +1,4 @@
+#include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmEnregistrer.h"
 
 #include <QApplication>
@@ -24,21 +25,6 @@
 #include "platform/imagekit/ImageKit.h"
 
 namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { release(); }
-  void release() {
-    if (held_) QApplication::restoreOverrideCursor();
-    held_ = false;
-  }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool held_ = true;
-};
 
 // Save-dialog options: ask before overwriting, no read-only box, explorer style, long names.
 constexpr int32_t kFlagsEnregistrer = 0x2 | 0x4 | 0x80000 | 0x200000;

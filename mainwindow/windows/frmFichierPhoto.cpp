@@ -1,3 +1,4 @@
+#include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 
 #include <QAction>
@@ -49,15 +50,6 @@
 #include "platform/imagekit/ImageKit.h"
 
 namespace {
-
-// The hourglass for the life of a scope.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QString formError(const AppError& e, const char* procedure) {
   return errors::reportForm(e.value(), QString::fromLatin1(procedure), QStringLiteral("frmFichierPhoto"));
