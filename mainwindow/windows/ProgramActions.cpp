@@ -10,6 +10,8 @@
 #include "core/windows/frmAbout.h"
 #include "core/windows/frmConfig.h"
 #include "mainwindow/windows/AcquisitionMenu.h"
+#include "mainwindow/windows/ExportImport.h"
+#include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/frmSearch.h"
 #include "platform/Numbers.h"
@@ -24,6 +26,7 @@ bool& quitFlag() {
 }  // namespace
 
 void connectMenus(frmFichierPhoto* f) {
+  saveactions::connectMenus(f);
   QObject::connect(f->mnuSearch, &QAction::triggered, f, [] { mnuSearch_Click(); });
   QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
   QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });
@@ -31,11 +34,7 @@ void connectMenus(frmFichierPhoto* f) {
 }
 
 bool available(const QString& nameOrKey) {
-  static const QSet<QString> notYet{
-      "mnuSauveResult",      "mnuCreateEmptyImage", "mnuSauverTemp",
-      "mnuSauverTempPapier", "mnuSauverTempFichier", "Escutelle",          "Sauver",
-      "Exporter",            "Importer",            "Copier"};
-  if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
+  static const QSet<QString> notYet{"Escutelle"};
   return !notYet.contains(nameOrKey);
 }
 
@@ -73,9 +72,6 @@ void showAbout() { frmAbout::instance()->Show(); }
 
 void showOptions() { frmConfig::instance()->Show(); }
 
-void mnuApExterne_Click(frmFichierPhoto* f, int index) {
-  Q_UNUSED(f);
-  Q_UNUSED(index);
-}
+void mnuApExterne_Click(frmFichierPhoto* f, int index) { exportimport::mnuApExterne_Click(f, index); }
 
 }  // namespace programactions

@@ -4,10 +4,15 @@
 #include <QLineEdit>
 
 #include "core/windows/frmConfig.h"
+#include "mainwindow/windows/frmApExterne.h"
+#include "platform/widgets/Forms.h"
 
 namespace toolwindows {
 
-void unloadForNewImage() { forms::unload<frmConfig>(); }
+void unloadForNewImage() {
+  forms::unload<frmConfig>();
+  forms::unload<frmApExterne>();
+}
 
 void unloadMetadataEditor() {}
 
