@@ -25,11 +25,6 @@ function(ov_windows_library)
     set(scope INTERFACE)
   endif()
   target_include_directories(ov_windows ${scope} ${PROJECT_SOURCE_DIR})
-  if(srcs)
-    # The acquisition library's version, for the about window's credits.
-    pkg_check_modules(SANE_VERSION_INFO QUIET sane-backends)
-    target_compile_definitions(ov_windows PRIVATE OV_SANE_VERSION=" ${SANE_VERSION_INFO_VERSION}")
-  endif()
   target_link_libraries(ov_windows ${scope} ${logic} ov_platform_widgets Qt6::Widgets Qt6::PrintSupport)
 endfunction()
 

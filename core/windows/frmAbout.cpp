@@ -8,14 +8,12 @@
 
 #include "core/JobState.h"
 #include "mainwindow/windows/Icons.h"
+#include "platform/Acquisition.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
 
-#ifndef OV_SANE_VERSION
-#define OV_SANE_VERSION ""
-#endif
 
 frmAbout::frmAbout() {
   setObjectName(QStringLiteral("frmAbout"));
@@ -84,7 +82,7 @@ void frmAbout::Form_Load() {
       QStringLiteral("Avec mes remerciements pour tous les bêta-testeurs !") + nl + nl +
       QStringLiteral("Et enfin un grand merci pour les programmeurs des librairies open source :") + nl + nl +
       DLL_Copyright() + nl + nl +
-      QStringLiteral("Gestion des scanners et caméras : SANE ver.") + QStringLiteral(OV_SANE_VERSION) + nl +
+      QStringLiteral("Gestion des scanners et caméras : SANE ver. ") + acquisition::versionText() + nl +
       QStringLiteral("http://www.sane-project.org") + nl + nl +
       QStringLiteral("Ostravel Update est basé sur un script de ") + nl +
       QStringLiteral("téléchargement écrit avec libcurl (Daniel Stenberg) et libsodium (Frank Denis)") + nl +

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +353,7 @@ TEST_F(MainWindowTest, AboutShowsVersionYearAndReportsAMissingSystemProgram) {
   EXPECT_EQ(a->lblVersion->text(), QStringLiteral("Version ") + versionDotted());
   EXPECT_TRUE(a->lblCopyright->text().endsWith(QString::number(QDate::currentDate().year())));
   EXPECT_TRUE(a->Text1->toPlainText().contains("FreeImage"));
+  EXPECT_TRUE(a->Text1->toPlainText().contains(QRegularExpression("SANE ver\\. \\d+\\.\\d+")));
   a->cmdSysInfo->DoClick();
   EXPECT_EQ(ui().messageTexts(), QStringList{"Les informations système ne sont pas disponibles pour l'instant"});
   EXPECT_TRUE(forms::isLoaded<frmAbout>());
