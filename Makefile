@@ -2,7 +2,8 @@
 # make test: install what is missing, build, run every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRAVEL_SANITIZE=ON
+# The everyday build checks memory use (AddressSanitizer, UBSan) and stays quick to compile.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE= -DOSTRAVEL_SANITIZE=ON
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
