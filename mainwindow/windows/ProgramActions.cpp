@@ -27,9 +27,8 @@ bool available(const QString& nameOrKey) {
       "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage",
       "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
       "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
-      "mnuRedimAuto",     "mnuOptions",           "RedimAuto",           "Escutelle",
-      "Sauver",           "Rotation",             "Exporter",            "Importer",
-      "Copier"};
+      "mnuRedimAuto",     "mnuOptions",           "RedimAuto",           "Sauver",
+      "Rotation",         "Exporter",             "Importer",            "Copier"};
   if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
   return !notYet.contains(nameOrKey);
 }

@@ -1,8 +1,10 @@
 #include "mainwindow/windows/ToolWindows.h"
 
+#include "escutelle/windows/frmAjouterEscutelle.h"
+
 namespace toolwindows {
 
-void unloadForNewImage() {}
+void unloadForNewImage() { forms::unload<frmAjouterEscutelle>(); }
 
 void unloadMetadataEditor() {}
 

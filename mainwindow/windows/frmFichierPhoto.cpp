@@ -29,6 +29,7 @@
 #include "core/Settings.h"
 #include "core/SharedRoutines.h"
 #include "core/windows/ModMain.h"
+#include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/DisplayLayout.h"
 #include "mainwindow/MetadataImport.h"
 #include "mainwindow/OutputSizing.h"
@@ -996,6 +997,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
         mnuOuvriFichier_Click();
       else
         mnuSearch->trigger();
+    } else if (key == u"Escutelle") {
+      AfficherComposeur();
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
