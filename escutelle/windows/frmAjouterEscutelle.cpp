@@ -426,7 +426,7 @@ void frmAjouterEscutelle::construireTitre(QWidget* parent) {
   g->addLayout(mots, r++, 0, 1, 3);
   g->setColumnStretch(1, 1);
 
-  // Source photo.
+  // Source photo, placed under the scale.
   auto* source = new QGroupBox(QStringLiteral(" Photo d'origine "), parent);
   source->setObjectName(QStringLiteral("fraSource"));
   auto* s = new QGridLayout(source);
@@ -440,7 +440,7 @@ void frmAjouterEscutelle::construireTitre(QWidget* parent) {
   s->addWidget(txtLargeur, 1, 1);
   s->addWidget(etiquette(source, QStringLiteral("Focale :")), 1, 2);
   s->addWidget(txtFocale, 1, 3);
-  col->addWidget(source);
+  source_ = source;
   col->addStretch(1);
 }
 
@@ -595,6 +595,7 @@ void frmAjouterEscutelle::construireEchelle(QWidget* parent) {
   t->addLayout(tb, 3, 2);
   t->setColumnStretch(0, 1);
   col->addWidget(fraChoixTable);
+  col->addWidget(source_);
   col->addStretch(1);
 }
 
@@ -1106,7 +1107,14 @@ void frmAjouterEscutelle::Form_Resize() {
       const int barre = VScroll1->sizeHint().width();
       VScroll1->setGeometry(picConteneur->width(), 0, barre, std::max(0, job.HauteurFeuillePix - 30));
       VScroll1->setRange(0, static_cast<int>(num::roundHalfEven(job.HauteurFeuillePix / 10.0)));
-      if (width() < picConteneur->width() + barre) resize(picConteneur->width() + barre, height());
+      if (!defilementPret_) {
+        // A first size that shows the container's width and as much of its height as the
+        // screen holds; the user may resize it afterwards.
+        defilementPret_ = true;
+        int hauteur = picConteneur->height();
+        if (auto s = screen::info()) hauteur = std::min(hauteur, s->height - 40);
+        resize(std::max(width(), picConteneur->width() + barre), hauteur);
+      }
     }
   } else {
     // Small and large screens: a fixed window fitted to its content.

@@ -236,10 +236,12 @@ class frmAjouterEscutelle : public forms::Form {
   template <class F>
   void proteger(const char* procedure, F&& f);
 
+  QGroupBox* source_ = nullptr;  // the source-photo boxes' frame
   escutelle::ChampsReserves reserve_;
   int silence_ = 0;       // handlers do nothing while the window writes its controls
   bool ouvert_ = false;   // the opening took the owner and the menus
   bool redimension_ = false;
+  bool defilementPret_ = false;  // the scrolling window has had its first size
 };
 
 // The step toolbar's "Escutelle": the windows of the other steps go, then the composer

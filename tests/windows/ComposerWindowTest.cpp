@@ -7,12 +7,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "core/JobState.h"
@@ -31,7 +34,9 @@
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Screen.h"
 #include "platform/imagekit/ImageKit.h"
 #include "tests/windows/WindowTestSupport.h"
 
@@ -221,6 +226,29 @@ TEST_F(ComposerWindowTest, BackgroundAndVariantSizeThePictures) {
     IO_DestroyImage(job.ImageTravail);
     IO_DestroyImage(job.ImageFormatee);
   }
+}
+
+TEST_F(ComposerWindowTest, MediumScreensScrollTheContentOthersFitTheWindow) {
+  formater(3000, 2250, uni(1024, 768, qRgb(90, 140, 60)));
+  frmAjouterEscutelle* c = composeur();
+  c->Show();
+  EXPECT_TRUE(c->VScroll1->isHidden());
+  EXPECT_EQ(c->size(), c->picConteneur->size());
+  EXPECT_EQ(c->picConteneur->pos(), QPoint(0, 0));
+  EXPECT_EQ(c->picConteneur->width(), c->picEscutelle->width() + 25);
+  forms::unload<frmAjouterEscutelle>();
+
+  screen::setOverride(ScreenInfo{1000, 740, 24, 60, false, 0, 96, 96});
+  c = composeur();
+  c->Show();
+  EXPECT_FALSE(c->VScroll1->isHidden());
+  EXPECT_TRUE(c->VScroll1->isEnabled());
+  EXPECT_EQ(c->VScroll1->x(), c->picConteneur->width());
+  EXPECT_EQ(c->VScroll1->minimum(), 0);
+  EXPECT_EQ(c->VScroll1->maximum(), static_cast<int>(num::roundHalfEven(job.HauteurFeuillePix / 10.0)));
+  EXPECT_GE(c->frameGeometry().width(), 800);
+  c->VScroll1->setValue(10);
+  EXPECT_EQ(c->picConteneur->y(), -50);
 }
 
 TEST_F(ComposerWindowTest, APhotoLargerThanTheFormatIsRefused) {
@@ -485,6 +513,59 @@ TEST_F(ComposerWindowTest, ColourButtonsAndThePickerColourTheEscutelle) {
   EXPECT_EQ(c->picEscutelle->BackColor(), kBlanc);
 }
 
+TEST_F(ComposerWindowTest, ShadowAndTheResetsOfTextsAndLists) {
+  formater(4500, 3000, uni(1024, 683, qRgb(90, 140, 60)));
+  frmAjouterEscutelle* c = composeur();
+  c->Show();
+  c->txtCommentaire->setText(QStringLiteral("Navicula"));
+  ui().push(QStringLiteral("color:0,0,128"));
+  c->cmdCouleurEscutelle->DoClick();
+
+  // The shadow: default colours, the band under the drawing, a redraw.
+  ASSERT_FALSE(c->chkOmbrage->isHidden());
+  c->chkOmbrage->setValue(1);
+  EXPECT_EQ(c->picEscutelle->BackColor(), kBlanc);
+  EXPECT_EQ(c->picEscutelle->Picture().size(), QSize(1024, 64));
+  EXPECT_FALSE(c->cmdSuite->isHidden());
+  const QImage ombre = c->picEscutelle->image();
+  EXPECT_LT(qRed(ombre.pixel(700, 1)), 200);      // the shadow's dark top
+  EXPECT_EQ(ombre.pixel(700, 90) & 0xFFFFFF, 0xFFFFFFu);
+
+  // "Ré-Initialiser les textes": No keeps everything; Yes resets and the shadow goes.
+  ui().push(QStringLiteral("No"));
+  c->cmdViderChamps->DoClick();
+  EXPECT_EQ(c->txtCommentaire->text(), QStringLiteral("Navicula"));
+  EXPECT_EQ(c->chkOmbrage->value(), 1);
+  ui().push(QStringLiteral("Yes"));
+  c->comboMontage->setEditText(QStringLiteral("Styrax"));
+  c->chkMontage->setValue(1);
+  c->cmdViderChamps->DoClick();
+  EXPECT_EQ(c->txtCommentaire->text(), QStringLiteral("Genre, espèce, divers"));
+  EXPECT_EQ(c->ComboEclairage->currentText(), QStringLiteral("Fond Clair"));
+  EXPECT_EQ(c->comboMontage->currentText(), QStringLiteral("Eau"));
+  EXPECT_EQ(c->comboColoration->currentText(), QStringLiteral("Aucune"));
+  EXPECT_EQ(c->chkMontage->value(), 0);
+  EXPECT_EQ(c->chkOmbrage->value(), 0);
+  EXPECT_TRUE(c->picEscutelle->Picture().isNull());
+  EXPECT_EQ(c->shpEscutelle->FillColor(), kBlanc);
+
+  // "nettoyer" puts the mounting list back to its defaults after its question.
+  const QString montage = paths::inProgramFolder(QStringLiteral("lstMontage.dat"));
+  testenv::writeFile(montage, "\"\"\r\n\"+++ Choisir ou ajouter\"\r\n\"Styrax\"\r\n");
+  cliquerCadre(c->fraListe);
+  c->chkLstDefaut[1]->setValue(1);
+  c->comboMontage->setEditText(QStringLiteral("Styrax"));
+  ui().clearCalls();
+  ui().push(QStringLiteral("Yes"));
+  c->cmdListeDefaut->DoClick();
+  ASSERT_EQ(ui().calls().size(), 1u);
+  EXPECT_EQ(ui().calls()[0].title, QStringLiteral("Listes par défaut"));
+  EXPECT_EQ(c->comboMontage->currentText(), QStringLiteral("Eau"));
+  EXPECT_EQ(c->comboMontage->count(), 15);
+  EXPECT_FALSE(c->fraListe->isExpanded());
+  EXPECT_EQ(c->chkLstDefaut[1]->value(), 0);
+}
+
 TEST_F(ComposerWindowTest, KeywordWindowEmptiesItsBoxesAndTheJobChangesOnOk) {
   job.MotClef = QStringLiteral("algue");
   job.Classement[5] = QStringLiteral("Navicula");
@@ -637,6 +718,22 @@ TEST_F(ComposerWindowTest, TheWholeRoadFromPhotoToSavedComposedImage) {
                   .startsWith("\"\"\r\n\"+++ Choisir ou ajouter\"\r\n\"Glyc\xE9rine ph\xE9niqu\xE9" "e\"\r\n\"Eau\"\r\n"));
   EXPECT_TRUE(job.CommentaireImage.contains(QStringLiteral("\r\nEchellePix=333.333\r\n")));
 
+  // Opened again, the composer shows the composition it built.
+  f->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
+  c = composeur();
+  EXPECT_EQ(c->txtCommentaire->text(), QStringLiteral("Navicula radiosa"));
+  EXPECT_EQ(c->comboMontage->currentText(), QStringLiteral("Glycérine phéniquée"));
+  EXPECT_FALSE(c->fraEchelle->isHidden());
+  EXPECT_TRUE(c->fraMicroPhoto->isHidden());
+  EXPECT_EQ(c->txtPix->text(), QStringLiteral("250"));
+  EXPECT_EQ(c->txtLongueur->text(), QStringLiteral("50"));
+  EXPECT_EQ(c->chkTraitNum[1]->value(), 1);
+  EXPECT_TRUE(forms::isLoaded<frmMotClef>());
+  EXPECT_FALSE(frmMotClef::instance()->isVisible());
+  EXPECT_EQ(frmMotClef::instance()->combClassement[5]->currentText(), QStringLiteral("Navicula"));
+  c->cmdQuitter->DoClick();
+  EXPECT_EQ(job.EtapeTravail, 3);
+
   // 5. Save as a JPEG of quality 94 with the text as its comment (the save window is
   //    not in this program yet: the kit does what it does), under the title as name.
   QString texte = job.CommentaireImage;
@@ -665,4 +762,106 @@ TEST_F(ComposerWindowTest, TheWholeRoadFromPhotoToSavedComposedImage) {
   EXPECT_TRUE(job.CommentaireImage.contains(QStringLiteral("\r\nQualiteJpg=94\r\n")));
   EXPECT_EQ(Info_Width(job.ImageTravail), 800);
   EXPECT_EQ(Info_Height(job.ImageTravail), 660);
+}
+
+namespace {
+// A bright-field photomicrograph of a few diatoms, drawn.
+QImage photomicrographie(int w, int h) {
+  QImage im(w, h, QImage::Format_RGB32);
+  QPainter p(&im);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient fond(QPointF(w * 0.45, h * 0.5), w * 0.7);
+  fond.setColorAt(0, QColor(236, 232, 205));
+  fond.setColorAt(0.7, QColor(212, 206, 170));
+  fond.setColorAt(1, QColor(150, 142, 110));
+  p.fillRect(im.rect(), fond);
+  struct Cellule {
+    double x, y, longueur, largeur, angle;
+  };
+  const Cellule cellules[] = {{0.38, 0.46, 0.42, 0.075, -18}, {0.70, 0.30, 0.22, 0.05, 35},
+                              {0.66, 0.74, 0.28, 0.06, 8},    {0.18, 0.78, 0.16, 0.045, 70}};
+  for (const Cellule& c : cellules) {
+    p.save();
+    p.translate(c.x * w, c.y * h);
+    p.rotate(c.angle);
+    const double lw = c.longueur * w, lh = c.largeur * w;
+    p.setPen(QPen(QColor(95, 80, 40), w / 600.0));
+    p.setBrush(QColor(196, 178, 112));
+    p.drawEllipse(QPointF(0, 0), lw / 2, lh / 2);
+    p.setPen(QPen(QColor(140, 120, 60, 160), w / 1500.0));
+    for (double x = -lw / 2 + lh / 2; x < lw / 2 - lh / 2; x += lw / 40) {
+      p.drawLine(QPointF(x, -lh / 2.4), QPointF(x, -lh / 10));
+      p.drawLine(QPointF(x, lh / 10), QPointF(x, lh / 2.4));
+    }
+    p.setPen(QPen(QColor(90, 70, 30), w / 1200.0));
+    p.drawLine(QPointF(-lw / 2.3, 0), QPointF(lw / 2.3, 0));
+    p.setBrush(QColor(120, 100, 50));
+    p.drawEllipse(QPointF(0, 0), lh / 8, lh / 8);
+    p.restore();
+  }
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 60; ++i) {
+    p.setBrush(QColor(120, 110, 80, 90));
+    p.drawEllipse(QPointF((i * 7919) % w, (i * 104729) % h), w / 500.0 + i % 4, w / 500.0 + i % 3);
+  }
+  return im;
+}
+
+void attendre(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents();
+}
+}  // namespace
+
+// Pictures of the composer and of a composed photo for people to look at, written into
+// the folder named by OSTRAVEL_SHOTS (run under a real X server for real fonts).
+TEST_F(ComposerWindowTest, PicturesForPeopleToLookAt) {
+  const QString dossier = qEnvironmentVariable("OSTRAVEL_SHOTS");
+  if (dossier.isEmpty()) GTEST_SKIP() << "OSTRAVEL_SHOTS names no folder for the pictures";
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(Convert_PictureToImage(photomicrographie(3000, 2000), h));
+  const QString source = path("photos/navicula.jpg");
+  QDir().mkpath(QFileInfo(source).absolutePath());
+  ASSERT_TRUE(IO_SaveImage(h, source, imageformat::JPEG, 92, true));
+  IO_DestroyImage(h);
+
+  frmFichierPhoto* f = principal();
+  f->Show();
+  ui().push(QStringLiteral("path:") + source);
+  f->mnuOuvriFichier_Click();
+  ASSERT_EQ(job.EtapeTravail, 1);
+  ASSERT_TRUE(IO_Copy(job.ImageTravail, job.ImageFormatee));
+  ASSERT_TRUE(Effect_Resize(job.ImageFormatee, 1024, 683, 3));
+  ASSERT_TRUE(IO_Copy(job.ImageFormatee, job.ImageTravail));
+  job.LargeurFormatee = job.Largeur = 1024;
+  job.HauteurFormatee = job.Hauteur = 683;
+  job.CadrageFormatee = job.Cadrage = 1024.0f / 683.0f;
+  job.EtapeTravail = 2;
+  AfficherEtape();
+
+  f->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
+  frmAjouterEscutelle* c = composeur();
+  c->txtCommentaire->setText(QStringLiteral("Navicula radiosa Kützing"));
+  c->txtNomAuteur->setText(QStringLiteral("Jean Martin"));
+  c->ComboEclairage->setEditText(QStringLiteral("Contraste de phase"));
+  c->comboMontage->setEditText(QStringLiteral("Naphrax"));
+  c->comboProvenance->setEditText(QStringLiteral("Lac"));
+  c->cmdEtalonner->DoClick();
+  c->txtPix->setText(QStringLiteral("250"));
+  c->txtMic->setText(QStringLiteral("10"));
+  c->ComboObjectif->setEditText(QStringLiteral("40"));
+  c->txtLongueur->setText(QStringLiteral("50"));
+  job.MotClef = QStringLiteral("diatomée, lac");
+  c->imgMotClef->show();
+  c->cmdDessiner->DoClick();
+  cliquerCadre(c->fraPolices);
+  cliquerCadre(c->fraChoixChamp);
+  attendre(500);
+  EXPECT_TRUE(c->grab().save(QDir(dossier).filePath(QStringLiteral("composer.png"))));
+
+  c->cmdSuite->DoClick();
+  ASSERT_EQ(job.EtapeTravail, 3);
+  attendre(500);
+  EXPECT_TRUE(f->grab().save(QDir(dossier).filePath(QStringLiteral("composed.png"))));
 }
