@@ -2,10 +2,8 @@
 #include <QApplication>
 
 #include "core/JobState.h"
-#include "core/Settings.h"
-#include "core/Startup.h"
+#include "core/windows/frmMain.h"
 #include "mainwindow/windows/ProgramActions.h"
-#include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Canvas.h"
 #include "platform/Ui.h"
 #include "platform/widgets/QtUi.h"
@@ -15,10 +13,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   installFontSubstitutions();
   ui::installFromEnvironment(std::make_unique<QtUi>());
-  startup::readMachineFacts();
   job.LigneCommande = QApplication::arguments().mid(1).join(u' ');
-  RecupereValeurIni();
-  frmFichierPhoto::instance()->Show();
+  frmMain::instance();
   if (programactions::endRequested()) return 0;
   return QApplication::exec();
 }

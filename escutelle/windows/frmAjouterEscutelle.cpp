@@ -19,6 +19,7 @@
 #include "core/SharedRoutines.h"
 #include "core/windows/ModMain.h"
 #include "core/windows/OwnerSlot.h"
+#include "core/windows/frmConfig.h"
 #include "escutelle/ChoiceLists.h"
 #include "escutelle/ComposerLayout.h"
 #include "escutelle/EscutelleDrawing.h"
@@ -1549,6 +1550,7 @@ void frmAjouterEscutelle::cmdListeDefaut_Click() {
 // ---------------------------------------------------------------- the step toolbar
 
 void AfficherComposeur() {
-  // Of the windows the other steps open, this program has none yet to close here.
+  // Of the windows the other steps leave open, this program has the options window.
+  forms::unload<frmConfig>();
   frmAjouterEscutelle::instance()->Show();
 }

@@ -7,6 +7,7 @@
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "core/windows/frmAbout.h"
+#include "core/windows/frmConfig.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -27,8 +28,8 @@ bool available(const QString& nameOrKey) {
       "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage",
       "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
       "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
-      "mnuRedimAuto",     "mnuOptions",           "RedimAuto",           "Sauver",
-      "Rotation",         "Exporter",             "Importer",            "Copier"};
+      "mnuRedimAuto",     "RedimAuto",            "Sauver",              "Rotation",
+      "Exporter",         "Importer",             "Copier"};
   if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
   return !notYet.contains(nameOrKey);
 }
@@ -65,7 +66,7 @@ QString helpAddress() {
 
 void showAbout() { frmAbout::instance()->Show(); }
 
-void showOptions() {}
+void showOptions() { frmConfig::instance()->Show(); }
 
 void mnuApExterne_Click(frmFichierPhoto* f, int index) {
   Q_UNUSED(f);

@@ -22,6 +22,7 @@
 #include "core/ObjectiveList.h"
 #include "core/Settings.h"
 #include "core/windows/ModMain.h"
+#include "core/windows/frmConfig.h"
 #include "escutelle/Appearance.h"
 #include "escutelle/ComposerState.h"
 #include "escutelle/InputChecks.h"
@@ -121,7 +122,9 @@ class ComposerWindowTest : public WindowTest {
 
 TEST_F(ComposerWindowTest, OpensOnTheFormattedPhotoWithItsDefaults) {
   formater(3000, 2250, uni(1024, 768, qRgb(90, 140, 60)));
+  frmConfig::instance()->Show();
   principal()->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
+  EXPECT_FALSE(forms::isLoaded<frmConfig>());  // the step's button closes the options
   ASSERT_TRUE(forms::isLoaded<frmAjouterEscutelle>());
   frmAjouterEscutelle* c = composeur();
   EXPECT_TRUE(c->isVisible());

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include "core/JobState.h"
 #include "core/Settings.h"
@@ -34,8 +37,19 @@ void WindowTest::TearDown() {
 
 namespace testimages {
 QString jpeg(const QString& path, int width, int height) {
+  // A soft gradient with a disc, so pictures of the windows show something.
+  QImage img(width, height, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, 0, height);
+  g.setColorAt(0, QColor(150, 200, 230));
+  g.setColorAt(1, QColor(40, 110, 60));
+  p.fillRect(img.rect(), g);
+  p.setBrush(QColor(230, 210, 80));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(width / 2.0, height / 2.0), height / 4.0, height / 4.0);
+  p.end();
   ImageHandle h = nullptr;
-  IO_CreateNew(h, width, height, 24);
+  Convert_PictureToImage(img, h);
   QDir().mkpath(QFileInfo(path).absolutePath());
   IO_SaveImage(h, path, imageformat::JPEG, 90, true);
   IO_DestroyImage(h);

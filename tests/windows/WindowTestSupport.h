@@ -14,6 +14,6 @@ class WindowTest : public Fresh {
 };
 
 namespace testimages {
-// A JPEG (quality 90) of the given size, grey with a white top-left pixel.
+// A JPEG (quality 90) of the given size: a gradient with a disc in its middle.
 QString jpeg(const QString& path, int width, int height);
 }  // namespace testimages
