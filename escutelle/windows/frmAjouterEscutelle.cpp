@@ -581,6 +581,8 @@ void frmAjouterEscutelle::construireEchelle(QWidget* parent) {
   comboIndexTable = combo(b, "comboIndexTable", false);
   comboIndexTable->hide();
   comboListeObjectif = combo(b, "comboListeObjectif", false);
+  comboListeObjectif->setMinimumContentsLength(5);
+  comboListeObjectif->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   txtObjRef = lecture(b, "txtObjRef");
   cmdAppliquerTable = bouton(b, "cmdAppliquerTable", QStringLiteral("OK"));
   cmdAnnulerTable = bouton(b, "cmdAnnulerTable", QStringLiteral("Annuler"));
