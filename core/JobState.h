@@ -26,6 +26,10 @@ class OneChar {
     assign(s);
     return *this;
   }
+  OneChar& operator=(const char* s) {
+    assign(QString::fromUtf8(s));
+    return *this;
+  }
   QString text() const { return QString(c_); }
   operator QString() const { return text(); }  // NOLINT
   bool operator==(const char* s) const { return text() == QString::fromUtf8(s); }

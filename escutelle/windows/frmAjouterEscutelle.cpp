@@ -1174,12 +1174,7 @@ void frmAjouterEscutelle::passerAuPrincipal() {
   frmFichierPhoto* m = frmFichierPhoto::instance();
   m->txtExif->setPlainText(job.CommentaireImage);
   m->txtPoidsFichier->setText(QStringLiteral("N/A"));
-  QImage image;
-  if (Convert_ImageToPicture(job.ImageTravail, image)) {
-    m->imaOrigine->setPicture(image);
-  } else {
-    ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
-  }
+  if (!m->showWorkingImage()) ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
   m->cmdLargeur->DoClick();
   m->cmdCentpCent->DoClick();
   if (!m->VScroll1->isHidden()) m->VScroll1->setValue(-100);

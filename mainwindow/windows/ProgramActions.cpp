@@ -24,12 +24,10 @@ void connectMenus(frmFichierPhoto* f) { Q_UNUSED(f); }
 
 bool available(const QString& nameOrKey) {
   static const QSet<QString> notYet{
-      "mnuSearch",        "mnuSauveResult",       "mnuChargerClipBoard", "mnuAcquisition",
-      "mnuSelectSrcTwain", "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage",
-      "mnuSauverTemp",    "mnuSauverTempPapier",  "mnuSauverTempFichier", "mnuRotation",
-      "mnuRot90G",        "mnuRot90D",            "mnuRot180",           "mnuRedim",
-      "mnuRedimAuto",     "RedimAuto",            "Sauver",              "Rotation",
-      "Exporter",         "Importer",             "Copier"};
+      "mnuSearch",           "mnuSauveResult",      "mnuAcquisition",      "mnuSelectSrcTwain",
+      "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage", "mnuSauverTemp",
+      "mnuSauverTempPapier", "mnuSauverTempFichier", "Sauver",             "Exporter",
+      "Importer",            "Copier"};
   if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
   return !notYet.contains(nameOrKey);
 }

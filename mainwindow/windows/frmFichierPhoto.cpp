@@ -35,6 +35,8 @@
 #include "mainwindow/OutputSizing.h"
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/windows/Icons.h"
+#include "mainwindow/windows/ImageActions.h"
+#include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
 #include "measure/TableMesureFile.h"
 #include "platform/Canvas.h"
@@ -79,8 +81,11 @@ StretchImage::StretchImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StretchImage::setPicture(const QImage& picture) {
-  picture_ = picture;
+void StretchImage::setPicture(const QImage& picture) { setPicture(picture, nullptr); }
+
+void StretchImage::setPicture(const QImage& preview, std::function<QImage()> full) {
+  picture_ = preview;
+  full_ = std::move(full);
   scaled_ = QPixmap();
   update();
 }
@@ -91,11 +96,21 @@ void StretchImage::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().window());
     return;
   }
+  if (full_ && (width() > picture_.width() || height() > picture_.height())) {
+    const QImage full = full_();
+    full_ = nullptr;
+    if (!full.isNull()) picture_ = full;
+    scaled_ = QPixmap();
+  }
   if (scaled_.size() != size()) {
-    // Scaled once per size: a large photo is not resampled at every repaint.
-    scaled_ = QPixmap::fromImage(
-        size() == picture_.size() ? picture_
-                                  : picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Scaled once per size: a large photo is not resampled at every repaint. A big
+    // reduction first drops to twice the size cheaply, then smooths the last step.
+    QImage source = picture_;
+    if (source.width() > 4 * width() && source.height() > 4 * height())
+      source = source.scaled(size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled_ = QPixmap::fromImage(size() == source.size()
+                                     ? source
+                                     : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   }
   p.drawPixmap(0, 0, scaled_);
 }
@@ -229,6 +244,7 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuApropos, &QAction::triggered, this, &frmFichierPhoto::mnuApropos_Click);
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
+  imageactions::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -765,6 +781,30 @@ void frmFichierPhoto::cmdReduirTxtExif_Click() {
 
 // ---------------------------------------------------------------- opening images
 
+namespace {
+// A large photo is shown from a picture reduced to about the screen's size; the full
+// one is made only when the user zooms past it.
+bool previewOf(ImageHandle image, QImage& out) {
+  int factor = 1;
+  if (auto s = screen::info(); s && s->width > 0 && s->height > 0)
+    factor = std::max(1, std::min(Info_Width(image) / s->width, Info_Height(image) / s->height));
+  return Convert_ImageToPreview(image, factor, out);
+}
+
+QImage fullWorkingPicture() {
+  QImage full;
+  Convert_ImageToPicture(job.ImageTravail, full);
+  return full;
+}
+}  // namespace
+
+bool frmFichierPhoto::showWorkingImage() {
+  QImage preview;
+  if (!previewOf(job.ImageTravail, preview)) return false;
+  imaOrigine->setPicture(preview, fullWorkingPicture);
+  return true;
+}
+
 bool frmFichierPhoto::ChargerImage(QString path) {
   chrono_.restart();
   lblTickCount->clear();
@@ -775,7 +815,7 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   QString failure;
   if (!IO_LoadImage(path, loaded, -1, 0)) {
     failure = QStringLiteral("Error(A) - ") + Error_GetLast();
-  } else if (!Convert_ImageToPicture(loaded, picture)) {
+  } else if (!previewOf(loaded, picture)) {
     failure = QStringLiteral("Error(B) - ") + Error_GetLast();
     IO_DestroyImage(loaded);
   }
@@ -790,7 +830,7 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   libererImagesDuTravail();
   job.ImageTravail = loaded;
   imaOrigine->hide();
-  imaOrigine->setPicture(picture);
+  imaOrigine->setPicture(picture, fullWorkingPicture);
   InitialiserImage();
 
   txtExif->clear();
@@ -992,7 +1032,10 @@ void frmFichierPhoto::mnuOptions_Click() { programactions::showOptions(); }
 
 void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
   try {
-    if (key == u"Ouvrir") {
+    if (key == u"RedimAuto") {
+      forms::unload<frmChooseRessampl>();
+      imageactions::mnuRedimAuto_Click(this);
+    } else if (key == u"Ouvrir") {
       if (num::val(job.ModeOuvrir) == 1 || !programactions::available(QStringLiteral("mnuSearch")))
         mnuOuvriFichier_Click();
       else
@@ -1006,4 +1049,11 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
   }
 }
 
-void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) { Q_UNUSED(key); }
+void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
+  if (key == u"Rotation") {
+    lblTickCount->clear();
+    imageactions::PivoterImage(this, 270);
+  }
+}
+
+bool frmFichierPhoto::CalculRedim(int16_t methode) { return imageactions::CalculRedim(this, methode); }

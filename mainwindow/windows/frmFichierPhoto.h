@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QVector>
 #include <array>
+#include <functional>
 
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
@@ -31,6 +32,9 @@ class StretchImage : public QWidget {
  public:
   explicit StretchImage(QWidget* parent = nullptr);
   void setPicture(const QImage& picture);
+  // Shows a reduced picture; shown larger than it, the picture at full size is asked
+  // once from `full`.
+  void setPicture(const QImage& preview, std::function<QImage()> full);
   const QImage& picture() const { return picture_; }
   bool hasPicture() const { return !picture_.isNull(); }
 
@@ -45,6 +49,7 @@ class StretchImage : public QWidget {
  private:
   QImage picture_;
   QPixmap scaled_;
+  std::function<QImage()> full_;
 };
 
 // A coloured output-format picture that reports clicks.
@@ -73,6 +78,10 @@ class frmFichierPhoto : public forms::Form {
   bool ChargerImage(QString path);
   void ControleImage();
   void EcrireListeRecent(const QString& path);
+  // Shows job.ImageTravail in imaOrigine; false (and the kit's error text) on failure.
+  bool showWorkingImage();
+  // Resamples to the output format; false (reported) when the kit failed.
+  bool CalculRedim(int16_t methode);
 
   // ---- menus ----
   QMenuBar* menuBar = nullptr;

@@ -96,6 +96,10 @@ bool Info_ALL(ImageHandle handle, int& width, int& height);
 // A displayable picture of the image: RGB32, or ARGB32 when the image carries
 // transparency.
 bool Convert_ImageToPicture(ImageHandle handle, QImage& picture);
+// A picture reduced by a whole factor (each output pixel the mean of factor x factor
+// pixels), read straight from the image: cheap for a large photo that is shown smaller
+// than it is. Factor 1 is Convert_ImageToPicture.
+bool Convert_ImageToPreview(ImageHandle handle, int factor, QImage& picture);
 // A picture's image into a new handle: 24 bits, or 32 when the picture has alpha.
 bool Convert_PictureToImage(const QImage& picture, ImageHandle& handle, int flags = 0);
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -176,6 +177,55 @@ bool Convert_ImageToPicture(ImageHandle handle, QImage& picture) {
   if (!handle) return failNoImage("Convert_ImageToPicture");
   QImage img = imagekit::toQImage(handle);
   if (img.isNull()) return fail("Convert_ImageToPicture", QStringLiteral("the image cannot be converted (not enough memory?)"));
+  picture = std::move(img);
+  return true;
+}
+
+bool Convert_ImageToPreview(ImageHandle handle, int factor, QImage& picture) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Convert_ImageToPreview");
+  if (factor < 1) return fail("Convert_ImageToPreview", QStringLiteral("factor %1").arg(factor));
+  const unsigned bpp = FreeImage_GetBPP(handle);
+  const bool direct = FreeImage_GetImageType(handle) == FIT_BITMAP && (bpp == 24 || bpp == 32);
+  if (factor == 1 || !direct) {
+    QImage full;
+    if (!Convert_ImageToPicture(handle, full)) return false;
+    picture = factor == 1 ? std::move(full)
+                          : full.scaled(std::max(1, full.width() / factor), std::max(1, full.height() / factor),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return true;
+  }
+  const int w = static_cast<int>(FreeImage_GetWidth(handle));
+  const int h = static_cast<int>(FreeImage_GetHeight(handle));
+  const int ow = std::max(1, w / factor), oh = std::max(1, h / factor);
+  const bool alpha = bpp == 32 && FreeImage_IsTransparent(handle);
+  QImage img(ow, oh, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (img.isNull()) return fail("Convert_ImageToPreview", QStringLiteral("not enough memory"));
+  const int step = static_cast<int>(bpp / 8);
+  std::vector<unsigned> sums(size_t(ow) * 4);
+  for (int oy = 0; oy < oh; ++oy) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    const int rows = std::min(factor, h - oy * factor);
+    for (int r = 0; r < rows; ++r) {
+      const BYTE* src = FreeImage_GetScanLine(handle, h - 1 - (oy * factor + r));
+      for (int ox = 0; ox < ow; ++ox) {
+        unsigned* acc = &sums[size_t(ox) * 4];
+        const BYTE* p = src + size_t(ox) * factor * step;
+        for (int c = 0; c < factor && ox * factor + c < w; ++c, p += step) {
+          acc[0] += p[FI_RGBA_RED];
+          acc[1] += p[FI_RGBA_GREEN];
+          acc[2] += p[FI_RGBA_BLUE];
+          acc[3] += step == 4 ? p[FI_RGBA_ALPHA] : 255u;
+        }
+      }
+    }
+    auto* dst = reinterpret_cast<QRgb*>(img.scanLine(oy));
+    for (int ox = 0; ox < ow; ++ox) {
+      const unsigned n = unsigned(rows) * unsigned(std::min(factor, w - ox * factor));
+      const unsigned* acc = &sums[size_t(ox) * 4];
+      dst[ox] = qRgba(int(acc[0] / n), int(acc[1] / n), int(acc[2] / n), alpha ? int(acc[3] / n) : 255);
+    }
+  }
   picture = std::move(img);
   return true;
 }

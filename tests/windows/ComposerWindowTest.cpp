@@ -30,6 +30,7 @@
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "escutelle/windows/frmMotClef.h"
 #include "escutelle/windows/frmPipette.h"
+#include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
 #include "platform/Canvas.h"
@@ -95,6 +96,14 @@ void ecrireTables(const std::vector<TableMesure>& tables) {
   }
   f.close();
   TableCourante = TableMesure{};
+}
+
+// The step toolbar's resize with the method dialog: Lanczos (preselected), then keep it.
+void redimensionner(frmFichierPhoto* f) {
+  f->Toolbar1_ButtonClick(QStringLiteral("RedimAuto"));
+  ASSERT_TRUE(forms::isLoaded<frmChooseRessampl>());
+  frmChooseRessampl::instance()->cmdAppliquer->DoClick();
+  frmChooseRessampl::instance()->cmdConsever->DoClick();
 }
 
 // The header button of a collapsible frame, as the user clicks it.
@@ -659,16 +668,11 @@ TEST_F(ComposerWindowTest, TheWholeRoadFromPhotoToSavedComposedImage) {
   EXPECT_EQ(job.EtapeTravail, 1);
   EXPECT_EQ(job.Largeur, 3000);
 
-  // 2. To the output format (the resize step is not in this program yet: done here as it
-  //    does it, with the kit's resampling).
-  ASSERT_TRUE(IO_Copy(job.ImageTravail, job.ImageFormatee));
-  ASSERT_TRUE(Effect_Resize(job.ImageFormatee, job.LargeurSortie, job.HauteurSortie, 3));
-  ASSERT_TRUE(IO_Copy(job.ImageFormatee, job.ImageTravail));
-  job.LargeurFormatee = job.Largeur = Info_Width(job.ImageFormatee);
-  job.HauteurFormatee = job.Hauteur = Info_Height(job.ImageFormatee);
-  job.CadrageFormatee = job.Cadrage = static_cast<float>(job.Largeur) / static_cast<float>(job.Hauteur);
-  job.EtapeTravail = 2;
-  AfficherEtape();
+  // 2. To the output format, with the method asked for.
+  redimensionner(f);
+  EXPECT_EQ(job.EtapeTravail, 2);
+  EXPECT_EQ(job.LargeurFormatee, 800);
+  EXPECT_EQ(job.HauteurFormatee, 600);
   EXPECT_TRUE(f->Toolbar1->buttonEnabled(QStringLiteral("Escutelle")));
 
   // 3. Compose: a typed scale, caption fields, keywords.
@@ -834,14 +838,8 @@ TEST_F(ComposerWindowTest, PicturesForPeopleToLookAt) {
   ui().push(QStringLiteral("path:") + source);
   f->mnuOuvriFichier_Click();
   ASSERT_EQ(job.EtapeTravail, 1);
-  ASSERT_TRUE(IO_Copy(job.ImageTravail, job.ImageFormatee));
-  ASSERT_TRUE(Effect_Resize(job.ImageFormatee, 1024, 683, 3));
-  ASSERT_TRUE(IO_Copy(job.ImageFormatee, job.ImageTravail));
-  job.LargeurFormatee = job.Largeur = 1024;
-  job.HauteurFormatee = job.Hauteur = 683;
-  job.CadrageFormatee = job.Cadrage = 1024.0f / 683.0f;
-  job.EtapeTravail = 2;
-  AfficherEtape();
+  redimensionner(f);
+  ASSERT_EQ(job.LargeurFormatee, 1024);
 
   f->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
   frmAjouterEscutelle* c = composeur();

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include "core/JobState.h"
+#include "core/Settings.h"
+#include "mainwindow/windows/ImageActions.h"
+#include "mainwindow/windows/frmChooseRessampl.h"
+#include "mainwindow/windows/frmFichierPhoto.h"
+#include "platform/IniFile.h"
+#include "platform/imagekit/ImageKit.h"
+#include "tests/windows/WindowTestSupport.h"
+
+namespace {
+frmFichierPhoto* mainWindow() { return frmFichierPhoto::instance(); }
+
+// A JPEG this program made: its comment is the program's metadata text.
+QString programJpeg(const QString& path, int width, int height) {
+  ImageHandle h = nullptr;
+  IO_CreateNew(h, width, height, 24);
+  Metadata_Set_Comments(h, QStringLiteral("[Main]\r\nApplication=Ostravel 2.1.7\r\nTitre=Diatomée\r\n"));
+  IO_SaveImage(h, path, imageformat::JPEG, 90, true);
+  IO_DestroyImage(h);
+  return path;
+}
+}  // namespace
+
+class LoadingTest : public WindowTest {
+ protected:
+  void open(const QString& p) {
+    ui().push("path:" + p);
+    mainWindow()->mnuOuvriFichier_Click();
+  }
+};
+
+TEST_F(LoadingTest, TheOutputFormatFollowsTheOpenedImage) {
+  ini::write(CheminUserConfig(), "FormatImage", "ApnLarg", "1152");
+  ini::write(CheminUserConfig(), "FormatImage", "ApnHaut", "864");
+  RecupereValeurIni();
+  open(testimages::jpeg(path("w1000.jpg"), 1000, 750));
+  EXPECT_EQ(ui().messageTexts(), QStringList{"Format de sortie réinitialisé !\r\n(image plus petite que format choisit)"});
+  EXPECT_EQ(ui().calls().back().title, QStringLiteral("Format de sortie"));
+  EXPECT_EQ(ini::read(CheminUserConfig(), "FormatImage", "ApnLarg"), QStringLiteral("800"));
+  EXPECT_EQ(ini::read(CheminUserConfig(), "FormatImage", "ApnHaut"), QStringLiteral("600"));
+
+  ini::write(CheminUserConfig(), "FormatImage", "ApnLarg", "1152");
+  RecupereValeurIni();
+  ui().clearCalls();
+  open(testimages::jpeg(path("w1200.jpg"), 1200, 900));
+  EXPECT_TRUE(ui().messageTexts().isEmpty());
+  EXPECT_EQ(ini::read(CheminUserConfig(), "FormatImage", "ApnLarg"), QStringLiteral("1152"));
+}
+
+TEST_F(LoadingTest, AnImageThisProgramMadeSetsItsOwnFormat) {
+  open(programJpeg(path("made.jpg"), 1024, 768));
+  EXPECT_TRUE(job.SecondFormatage);
+  EXPECT_EQ(job.IndexFormatSortie, 3);
+  EXPECT_EQ(ini::read(CheminUserConfig(), "FormatImage", "ApnLarg"), QStringLiteral("1024"));
+  ASSERT_FALSE(ui().calls().empty());
+  EXPECT_EQ(ui().calls().back().title, QStringLiteral("Image formatée OV"));
+  EXPECT_TRUE(ui().calls().back().text.startsWith("Votre image est formatée OV !"));
+  EXPECT_TRUE(mainWindow()->txtExif->isVisibleTo(mainWindow()));
+}
+
+TEST_F(LoadingTest, AFailedLoadChangesNeitherRecentFilesNorTheFormat) {
+  const QByteArray settings = testenv::readFile(CheminUserConfig());
+  testenv::writeFile(path("bad.jpg"), "not an image at all");
+  open(path("bad.jpg"));
+  EXPECT_EQ(ui().messageTexts().last(), QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"));
+  EXPECT_EQ(testenv::readFile(CheminUserConfig()), settings);
+  EXPECT_TRUE(job.FichiersRecents[1].isEmpty());
+  EXPECT_EQ(job.EtapeTravail, 0);
+}
+
+TEST_F(LoadingTest, ResizeTargetsAndTheTimingTexts) {
+  job.LargeurSortie = 1024;
+  job.HauteurSortie = 768;
+  job.CadrageSortie = 1024.0f / 768;
+  mainWindow();
+  job.MethodeRedim = "1";
+  open(testimages::jpeg(path("p.jpg"), 3000, 2000));
+  job.LargeurSortie = 1024;
+  job.HauteurSortie = 768;
+  job.CadrageSortie = 1024.0f / 768;
+  EXPECT_TRUE(QRegularExpression("^charg\\. = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
+  mainWindow()->mnuRedimAuto->trigger();
+  EXPECT_EQ(job.Largeur, 1024);
+  EXPECT_EQ(job.Hauteur, 683);
+  EXPECT_EQ(job.LargeurFormatee, 1024);
+  EXPECT_EQ(job.HauteurFormatee, 683);
+  EXPECT_EQ(Info_Width(job.ImageFormatee), 1024);
+  EXPECT_EQ(job.EtapeTravail, 2);
+  EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
+}
+
+TEST_F(LoadingTest, ACropThatTurnsWithThePhotoKeepsItsProportions) {
+  job.MethodeRedim = "1";
+  open(testimages::jpeg(path("p.jpg"), 2000, 1500));
+  // A crop of 1500 x 1000 in the landscape photo, then a quarter turn.
+  job.LargeurRecadrer = 1500;
+  job.HauteurRecadrer = 1000;
+  job.CadrageRecadrer = 1.5f;
+  ASSERT_TRUE(Effect_Zoom(job.ImageTravail, 0, 0, 1500, 1000));
+  imageactions::PivoterImage(mainWindow(), 90);
+  EXPECT_EQ(job.LargeurRecadrer, 1000);
+  EXPECT_EQ(job.HauteurRecadrer, 1500);
+  ASSERT_TRUE(imageactions::CalculRedim(mainWindow(), 3));
+  EXPECT_NEAR(static_cast<double>(job.Largeur) / job.Hauteur, 1000.0 / 1500.0, 0.01);
+}
+
+TEST_F(LoadingTest, QuarterTurnsBackToTheLoadedSize) {
+  open(testimages::jpeg(path("p.jpg"), 1600, 1200));
+  imageactions::PivoterImage(mainWindow(), 90);
+  EXPECT_EQ(job.Largeur, 1200);
+  EXPECT_EQ(job.Hauteur, 1600);
+  EXPECT_TRUE(job.ImagePivotee);
+  imageactions::PivoterImage(mainWindow(), 270);
+  EXPECT_EQ(job.Largeur, 1600);
+  EXPECT_EQ(job.Hauteur, 1200);
+  EXPECT_FALSE(job.ImagePivotee);
+  imageactions::PivoterImage(mainWindow(), 180);
+  EXPECT_EQ(job.Largeur, 1600);
+  EXPECT_FALSE(job.ImagePivotee);
+}
+
+TEST_F(LoadingTest, TheMethodSettingChoosesBetweenTheDialogAndTheDirectResize) {
+  open(testimages::jpeg(path("p.jpg"), 1600, 1200));
+  job.MethodeRedim = "0";
+  mainWindow()->mnuRedimAuto->trigger();
+  ASSERT_TRUE(forms::isLoaded<frmChooseRessampl>());
+  EXPECT_EQ(job.Largeur, 1600);  // untouched until applied
+  frmChooseRessampl* d = frmChooseRessampl::instance();
+  EXPECT_TRUE(d->optRessampling[2]->value());
+  d->optRessampling[0]->setValue(true);
+  d->cmdAppliquer->DoClick();
+  EXPECT_EQ(d->lblChoixOk->text(), QStringLiteral("Redimensionnement (bilinéaire) ok !"));
+  EXPECT_EQ(job.Largeur, 800);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  d->chkMethodeRedim->setValue(1);
+  EXPECT_EQ(ini::read(CheminUserConfig(), "General", "MethodeRedim"), QStringLiteral("1"));
+  d->chkMethodeRedim->setValue(0);
+  EXPECT_EQ(ini::read(CheminUserConfig(), "General", "MethodeRedim"), QStringLiteral("0"));
+  d->cmdConsever->DoClick();
+  EXPECT_FALSE(forms::isLoaded<frmChooseRessampl>());
+  EXPECT_EQ(job.EtapeTravail, 2);
+}
+
+TEST_F(LoadingTest, ResetGoesBackToThePhotoAsLoaded) {
+  open(testimages::jpeg(path("p.jpg"), 1600, 1200));
+  job.MethodeRedim = "0";
+  mainWindow()->mnuRedimAuto->trigger();
+  frmChooseRessampl* d = frmChooseRessampl::instance();
+  d->cmdAppliquer->DoClick();
+  d->cmdReinit->DoClick();
+  EXPECT_EQ(job.Largeur, 1600);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  d->cmdSortir->DoClick();
+  EXPECT_FALSE(forms::isLoaded<frmChooseRessampl>());
+}
+
+TEST_F(LoadingTest, DropAndClipboardReachStepOne) {
+  const QString a = testimages::jpeg(path("dir with space/a.jpg"), 640, 480);
+  const QString b = testimages::jpeg(path("b.jpg"), 800, 600);
+  emit mainWindow()->imaOrigine->filesDropped({a, b});
+  EXPECT_EQ(job.PathOrigine, a);
+  EXPECT_EQ(job.EtapeTravail, 1);
+
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(b, h));
+  ASSERT_TRUE(Clipboard_Set(h));
+  IO_DestroyImage(h);
+  mainWindow()->mnuChargerClipBoard->trigger();
+  EXPECT_EQ(job.Largeur, 800);
+  EXPECT_EQ(job.Hauteur, 600);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_TRUE(ui().messageTexts().contains(
+      "Infos image du presse-papier:\r\nAttention vous ne pourrez récupérer\r\naucune information dans cette image !\r\n(Exif et Métadonnées)"));
+  // The clipboard's work file is gone and the editors' temp.jpg was never touched.
+  EXPECT_TRUE(QDir(job.RepTravail).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LoadingTest, TheCommandLineOpensItsImageWithoutRecordingIt) {
+  const QString a = testimages::jpeg(path("dir with space/a.jpg"), 640, 480);
+  job.LigneCommande = "  \"" + a + "\"  ";
+  mainWindow();
+  EXPECT_EQ(job.PathOrigine, a);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_TRUE(job.LigneCommande.isEmpty());
+  EXPECT_TRUE(job.FichiersRecents[1].isEmpty());
+}
