@@ -1,5 +1,8 @@
 // Ostravel: builds the application and hands over to the start-up.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "core/JobState.h"
 #include "core/windows/frmMain.h"
@@ -12,6 +15,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   installFontSubstitutions();
+  // The standard buttons of boxes and dialogs in the user's language.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   ui::installFromEnvironment(std::make_unique<QtUi>());
   job.LigneCommande = QApplication::arguments().mid(1).join(u' ');
   frmMain::instance();

@@ -5,13 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libfreeimage-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   libgtest-dev
   xvfb xauth
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue
   ccache
-  sane-utils
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
 )

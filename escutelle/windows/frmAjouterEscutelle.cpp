@@ -30,6 +30,7 @@
 #include "escutelle/TableChooser.h"
 #include "escutelle/windows/frmMotClef.h"
 #include "escutelle/windows/frmPipette.h"
+#include "mainwindow/windows/frmEnregistrer.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
 #include "platform/AppError.h"
@@ -1547,7 +1548,9 @@ void frmAjouterEscutelle::cmdListeDefaut_Click() {
 // ---------------------------------------------------------------- the step toolbar
 
 void AfficherComposeur() {
-  // Of the windows the other steps leave open, this program has the options window.
+  // Of the windows the other steps leave open, this program has the options window and
+  // the save window.
   forms::unload<frmConfig>();
+  forms::unload<frmEnregistrer>();
   frmAjouterEscutelle::instance()->Show();
 }

@@ -1,3 +1,4 @@
+#include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/ImageActions.h"
 
 #include <QAction>
@@ -20,14 +21,6 @@
 
 namespace imageactions {
 namespace {
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 void kitError() { ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast()); }
 
 void showWorkingImage(frmFichierPhoto* f) {

@@ -8,6 +8,8 @@
 #include "core/Settings.h"
 #include "core/windows/frmAbout.h"
 #include "core/windows/frmConfig.h"
+#include "mainwindow/windows/ExportImport.h"
+#include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -20,15 +22,11 @@ bool& quitFlag() {
 }
 }  // namespace
 
-void connectMenus(frmFichierPhoto* f) { Q_UNUSED(f); }
+void connectMenus(frmFichierPhoto* f) { saveactions::connectMenus(f); }
 
 bool available(const QString& nameOrKey) {
   static const QSet<QString> notYet{
-      "mnuSearch",           "mnuSauveResult",      "mnuAcquisition",      "mnuSelectSrcTwain",
-      "mnuAcquireTwain",     "mnuAcquireFileTwain", "mnuCreateEmptyImage", "mnuSauverTemp",
-      "mnuSauverTempPapier", "mnuSauverTempFichier", "Sauver",             "Exporter",
-      "Importer",            "Copier"};
-  if (nameOrKey.startsWith(QStringLiteral("mnuApExterne_"))) return false;
+      "mnuSearch", "mnuAcquisition", "mnuSelectSrcTwain", "mnuAcquireTwain", "mnuAcquireFileTwain"};
   return !notYet.contains(nameOrKey);
 }
 
@@ -66,9 +64,6 @@ void showAbout() { frmAbout::instance()->Show(); }
 
 void showOptions() { frmConfig::instance()->Show(); }
 
-void mnuApExterne_Click(frmFichierPhoto* f, int index) {
-  Q_UNUSED(f);
-  Q_UNUSED(index);
-}
+void mnuApExterne_Click(frmFichierPhoto* f, int index) { exportimport::mnuApExterne_Click(f, index); }
 
 }  // namespace programactions

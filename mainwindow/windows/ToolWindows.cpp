@@ -5,11 +5,14 @@
 
 #include "core/windows/frmConfig.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
+#include "mainwindow/windows/frmApExterne.h"
+#include "platform/widgets/Forms.h"
 
 namespace toolwindows {
 
 void unloadForNewImage() {
   forms::unload<frmConfig>();
+  forms::unload<frmApExterne>();
   forms::unload<frmAjouterEscutelle>();
 }
 

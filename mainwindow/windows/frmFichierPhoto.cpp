@@ -1,3 +1,4 @@
+#include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 
 #include <QAction>
@@ -38,6 +39,8 @@
 #include "mainwindow/windows/ImageActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/ExportImport.h"
+#include "mainwindow/windows/SaveActions.h"
 #include "measure/TableMesureFile.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
@@ -48,15 +51,6 @@
 #include "platform/imagekit/ImageKit.h"
 
 namespace {
-
-// The hourglass for the life of a scope.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QString formError(const AppError& e, const char* procedure) {
   return errors::reportForm(e.value(), QString::fromLatin1(procedure), QStringLiteral("frmFichierPhoto"));
@@ -995,6 +989,7 @@ void frmFichierPhoto::mnuRecent_Click(int index) {
 
 void frmFichierPhoto::RemplirMenuApExterne() {
   for (int i = 1; i < mnuApExterne.size(); ++i) {
+    if (!mnuApExterne[i]) continue;  // the place of an empty slot
     mnuApExtmnu->removeAction(mnuApExterne[i]);
     mnuApExterne[i]->deleteLater();
   }
@@ -1042,6 +1037,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
         mnuSearch->trigger();
     } else if (key == u"Escutelle") {
       AfficherComposeur();
+    } else if (key == u"Sauver") {
+      saveactions::Toolbar1_Sauver(this);
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
@@ -1053,6 +1050,14 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
   if (key == u"Rotation") {
     lblTickCount->clear();
     imageactions::PivoterImage(this, 270);
+  } else if (key == u"Exporter") {
+    lblTickCount->clear();
+    exportimport::ExporterImage(this);
+  } else if (key == u"Importer") {
+    lblTickCount->clear();
+    exportimport::ImporterImage(this);
+  } else if (key == u"Copier") {
+    saveactions::Toolbar2_Copier(this);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "escutelle/windows/frmMotClef.h"
 #include "escutelle/windows/frmPipette.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
+#include "mainwindow/windows/frmEnregistrer.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
 #include "platform/Canvas.h"
@@ -646,7 +647,7 @@ TEST_F(ComposerWindowTest, ANewImageClosesTheComposer) {
 }
 
 // Open a photo, bring it to the output format, compose it with a typed scale and
-// keywords, build, save as a JPEG with its comment, open it again.
+// keywords, build, save it with the save window, open it again.
 TEST_F(ComposerWindowTest, TheWholeRoadFromPhotoToSavedComposedImage) {
   job.IndexFormatSortie = 2;  // 800 x 600
   G_FormatSortie();
@@ -741,13 +742,31 @@ TEST_F(ComposerWindowTest, TheWholeRoadFromPhotoToSavedComposedImage) {
   c->cmdQuitter->DoClick();
   EXPECT_EQ(job.EtapeTravail, 3);
 
-  // 5. Save as a JPEG of quality 94 with the text as its comment (the save window is
-  //    not in this program yet: the kit does what it does), under the title as name.
-  QString texte = job.CommentaireImage;
-  texte.replace(QStringLiteral("\r\nQualiteJpg=\r\n"), QStringLiteral("\r\nQualiteJpg=94\r\n"));
-  const QString fichier = QDir(testenv::home()).filePath(job.TitreImage + QStringLiteral(".jpg"));
-  ASSERT_TRUE(Metadata_Set_Comments(job.ImageTravail, texte));
-  ASSERT_TRUE(IO_SaveImage(job.ImageTravail, fichier, imageformat::JPEG, 94, true));
+  // 5. Save with the save window: a JPEG at its quality 94, under the name it proposes.
+  f->Toolbar1_ButtonClick(QStringLiteral("Sauver"));
+  ASSERT_TRUE(forms::isLoaded<frmEnregistrer>());
+  frmEnregistrer* w = frmEnregistrer::instance();
+  EXPECT_EQ(w->ComboQualite->currentText(), QStringLiteral("94"));
+  w->cmdPreparer->DoClick();
+  ui().clearCalls();
+  w->cmdConfirmer->DoClick();  // no answer: the dialog is cancelled, its proposal recorded
+  QString propose;
+  for (const ui::Call& call : ui().calls())
+    if (call.kind == u"save") propose = call.text.section(u'\n', 0, 0);
+  ASSERT_FALSE(propose.isEmpty());
+  EXPECT_EQ(propose, QStringLiteral("navicula_radiosa.jpg"));
+  const QString fichier = QDir(testenv::home()).filePath(propose);
+  ui().push(QStringLiteral("path:") + fichier);
+  w->cmdConfirmer->DoClick();
+  EXPECT_EQ(job.EtapeTravail, 4);
+  ASSERT_TRUE(QFileInfo::exists(fichier));
+
+  // The step's escutelle button closes the save window before the composer shows.
+  frmEnregistrer::instance()->Show();
+  f->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
+  EXPECT_FALSE(forms::isLoaded<frmEnregistrer>());
+  ASSERT_TRUE(forms::isLoaded<frmAjouterEscutelle>());
+  composeur()->cmdQuitter->DoClick();
 
   // 6. Reopen: the metadata come back into the job.
   ASSERT_TRUE(f->ChargerImage(fichier));
