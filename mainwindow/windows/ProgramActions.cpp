@@ -1,5 +1,6 @@
 #include "mainwindow/windows/ProgramActions.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QSet>
 #include <QTimer>
@@ -8,9 +9,11 @@
 #include "core/Settings.h"
 #include "core/windows/frmAbout.h"
 #include "core/windows/frmConfig.h"
+#include "mainwindow/windows/AcquisitionMenu.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
+#include "mainwindow/windows/frmSearch.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -22,11 +25,16 @@ bool& quitFlag() {
 }
 }  // namespace
 
-void connectMenus(frmFichierPhoto* f) { saveactions::connectMenus(f); }
+void connectMenus(frmFichierPhoto* f) {
+  saveactions::connectMenus(f);
+  QObject::connect(f->mnuSearch, &QAction::triggered, f, [] { mnuSearch_Click(); });
+  QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
+  QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });
+  QObject::connect(f->mnuAcquireFileTwain, &QAction::triggered, f, [] { mnuAcquireFileTwain_Click(); });
+}
 
 bool available(const QString& nameOrKey) {
-  static const QSet<QString> notYet{
-      "mnuSearch", "mnuAcquisition", "mnuSelectSrcTwain", "mnuAcquireTwain", "mnuAcquireFileTwain"};
+  static const QSet<QString> notYet{};
   return !notYet.contains(nameOrKey);
 }
 

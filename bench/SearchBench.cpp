@@ -1,0 +1,148 @@
+// Times the search window's work: a search of a tree of 100 000 files (and of one folder
+// holding them all), how soon a stop ends a running search, and the preview (full load,
+// thumbnail, information) of a 24-megapixel JPEG. Prints medians in milliseconds.
+//
+//   search_bench [--runs N] [--files N]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <FreeImage.h>
+
+#include "mainwindow/SearchEngine.h"
+#include "mainwindow/SearchPreview.h"
+#include "platform/imagekit/ImageKit.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double timeIt(int runs, const std::function<void()>& f) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    ms.push_back(t.nsecsElapsed() / 1e6);
+  }
+  return median(ms);
+}
+
+// `files` empty files: a tenth of them image names, spread over folders of `perFolder`.
+void makeTree(const QString& root, int files, int perFolder) {
+  for (int i = 0; i < files; ++i) {
+    const QString dir = perFolder > 0 ? QString("%1/d%2/e%3").arg(root).arg(i / (perFolder * 10)).arg(i / perFolder)
+                                      : root;
+    if (i % (perFolder > 0 ? perFolder : files) == 0) QDir().mkpath(dir);
+    QFile f(QString("%1/f%2.%3").arg(dir).arg(i).arg(i % 10 == 0 ? "jpg" : "dat"));
+    f.open(QIODevice::WriteOnly);
+  }
+}
+
+// A textured 24-bit picture, so that the decoder has a real picture's work.
+QImage makePhoto(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> noise(-6, 6);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int t = int(20 * std::sin(x * 0.05) * std::cos(y * 0.04));
+      line[x] = qRgb(std::clamp(80 + 100 * x / w + t + noise(rng), 0, 255),
+                     std::clamp(60 + 120 * y / h - t + noise(rng), 0, 255),
+                     std::clamp(150 - 50 * x / w + noise(rng), 0, 255));
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int runs = 5, files = 100000;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (QString(argv[i]) == "--runs") runs = std::max(1, atoi(argv[++i]));
+    else if (QString(argv[i]) == "--files") files = std::max(100, atoi(argv[++i]));
+  }
+  QTemporaryDir tmp;
+  const QString tree = tmp.path() + "/tree", flat = tmp.path() + "/flat";
+  makeTree(tree, files, 1000);
+  makeTree(flat, files, 0);
+  std::printf("search of %d files (a tenth .jpg), median of %d runs:\n", files, runs);
+
+  struct Case {
+    const char* label;
+    QString root;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{"tree of folders of 1000, *.jpg", tree, "*.jpg"},
+                        Case{"tree of folders of 1000, * (all match)", tree, "*"},
+                        Case{"one folder, *.jpg", flat, "*.jpg"}}) {
+    int found = 0;
+    const QString root = c.root;
+    const char* label = c.label;
+    const double ms = timeIt(runs, [&] {
+      search::FolderSearch s(root, c.pattern, true);
+      s.run();
+      found = int(s.takeFound().size());
+    });
+    std::printf("  %-40s %8.1f ms  (%d found)\n", label, ms, found);
+  }
+
+  // From stop() to the end of a threaded search, at random points of its run.
+  std::vector<double> latencies;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 20; ++i) {
+    search::FolderSearch s(tree, "*", true);
+    s.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 60)(rng)));
+    QElapsedTimer t;
+    t.start();
+    s.stop();
+    while (!s.finished()) std::this_thread::yield();
+    latencies.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::printf("  %-40s %8.3f ms  (worst %.3f ms of 20)\n", "stop to end of search",
+              median(latencies), *std::max_element(latencies.begin(), latencies.end()));
+
+  const QString photo = tmp.path() + "/24mp.jpg";
+  {
+    ImageHandle h = nullptr;
+    Convert_PictureToImage(makePhoto(6000, 4000), h);
+    IO_SaveImage(h, photo, imageformat::JPEG, 90, true);
+    IO_DestroyImage(h);
+  }
+  std::printf("preview of a 6000 x 4000 JPEG (%lld bytes), median of %d runs:\n",
+              static_cast<long long>(QFileInfo(photo).size()), runs);
+  ImageHandle full = nullptr;
+  const double load = timeIt(runs, [&] {
+    IO_DestroyImage(full);
+    IO_LoadImage(photo, full);
+  });
+  const double thumb = timeIt(runs, [&] {
+    FIBITMAP* t = FreeImage_MakeThumbnail(full, search::kThumbnailSide, TRUE);
+    FreeImage_Unload(t);
+  });
+  IO_DestroyImage(full);
+  const double whole = timeIt(runs, [&] { search::buildPreview(photo); });
+  std::printf("  %-40s %8.1f ms\n", "load (full decode)", load);
+  std::printf("  %-40s %8.1f ms\n", "thumbnail 193 px from the loaded image", thumb);
+  std::printf("  %-40s %8.1f ms\n", "whole preview (load, thumbnail, texts)", whole);
+  return 0;
+}

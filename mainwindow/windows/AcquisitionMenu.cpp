@@ -1,0 +1,101 @@
+#include "mainwindow/windows/AcquisitionMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include "core/JobState.h"
+#include "core/SharedRoutines.h"
+#include "mainwindow/windows/frmFichierPhoto.h"
+#include "platform/Acquisition.h"
+#include "platform/AppError.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Ui.h"
+
+namespace {
+
+const QString kCancelled = QStringLiteral("Opération annulée ...");
+
+// While the device works the window stays drawn and a progress box offers to cancel;
+// it is modal so that nothing else starts meanwhile.
+void useProgressBox() {
+  static QPointer<QProgressDialog> box;
+  acquisition::setProgressHandler(
+      {[](QObject* owner, const QString& text) {
+         delete box;
+         box = new QProgressDialog(text, QStringLiteral("Annuler"), 0, 100,
+                                   qobject_cast<QWidget*>(owner));
+         box->setWindowTitle(ui::programTitle());
+         box->setWindowModality(Qt::ApplicationModal);
+         box->setAutoClose(false);
+         box->setAutoReset(false);
+         box->setMinimumDuration(400);
+         box->setValue(0);
+       },
+       [](int percent) {
+         if (!box) return true;
+         if (percent < 0) {
+           box->setRange(0, 0);
+         } else {
+           box->setRange(0, 100);
+           box->setValue(percent);
+         }
+         return !box->wasCanceled();
+       },
+       [] { delete box; }});
+}
+
+QString workFile() { return paths::inProgramFolder(QStringLiteral("twain_temp.jpg")); }
+
+}  // namespace
+
+void mnuSelectSrcTwain_Click() {
+  useProgressBox();
+  TWAIN_SelectImageSource(frmFichierPhoto::instance());
+}
+
+void mnuAcquireTwain_Click() {
+  frmFichierPhoto* main = frmFichierPhoto::instance();
+  useProgressBox();
+  ImageHandle image = nullptr;
+  const QString file = workFile();
+  try {
+    if (FileExists(file)) QFile::remove(file);
+    TWAIN_AcquireToImage(main, 0, image);
+    if (!image) {
+      ui::MsgBox(kCancelled);
+    } else if (!IO_SaveImage(image, file, imageformat::JPEG, 100, true)) {
+      ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
+    } else {
+      IO_DestroyImage(image);
+      if (FileExists(file) && main->ChargerImage(file)) main->ControleImage();
+      return;
+    }
+  } catch (const AppError&) {
+    // Any failure ends as a cancel: no image, no work file.
+  }
+  IO_DestroyImage(image);
+  if (FileExists(file)) QFile::remove(file);
+  main->Show();
+}
+
+void mnuAcquireFileTwain_Click() {
+  frmFichierPhoto* main = frmFichierPhoto::instance();
+  useProgressBox();
+  int result = -1;
+  try {
+    QDir::setCurrent(FolderExists(job.RepTravail) ? job.RepTravail : job.RacineDisque);
+    result = TWAIN_AcquireToFilename(main, QString());
+  } catch (const AppError&) {
+    result = -1;
+  }
+  if (result == 0) {
+    ui::MsgBox(QStringLiteral("Ok, image correctement sauvegardée"));
+    main->Show();
+  } else {
+    main->Show();
+    ui::MsgBox(kCancelled);
+  }
+}

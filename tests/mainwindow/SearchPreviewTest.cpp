@@ -1,0 +1,108 @@
+// The search window's preview: thumbnail, information lines, metadata text, failures.
+#include <FreeImage.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "mainwindow/SearchPreview.h"
+#include "platform/Numbers.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+QString makeJpeg(const QString& path, int w, int h, const QString& comment = {}) {
+  ImageHandle img = nullptr;
+  EXPECT_TRUE(IO_CreateNew(img, w, h, 24));
+  if (!comment.isEmpty()) Metadata_Set_Comments(img, comment);
+  EXPECT_TRUE(IO_SaveImage(img, path, imageformat::JPEG, 90, true));
+  IO_DestroyImage(img);
+  return path;
+}
+
+}  // namespace
+
+class Preview : public Fresh {};
+
+TEST_F(Preview, AJpegShowsItsSizeWeightDepthAndPitch) {
+  const QString p = makeJpeg(path("photo.jpg"), 800, 600);
+  const qint64 bytes = QFileInfo(p).size();
+  const search::Preview pv = search::buildPreview(p);
+  EXPECT_TRUE(pv.errors.isEmpty()) << pv.errors.join("|").toStdString();
+  const QStringList lines = pv.info.split("\r\n");
+  ASSERT_EQ(lines.size(), 9);  // eight lines, each ended by CR LF
+  EXPECT_EQ(lines[0], "Image sélectionnée = 800 x 600");
+  EXPECT_EQ(lines[1], QString("Poids = %1 Ko  (%2 oct.)")
+                          .arg(qint64(num::roundHalfEven(bytes / 1024.0)))
+                          .arg(bytes));
+  EXPECT_EQ(lines[2], "Color Depth = 24");
+  EXPECT_EQ(lines[3], "Pitch = 2400");
+  EXPECT_EQ(lines[4], "Colors Used = 0");
+  EXPECT_TRUE(lines[5].startsWith("Dots Per Meter X = "));
+  EXPECT_TRUE(lines[6].startsWith("Dots Per Meter Y = "));
+  EXPECT_TRUE(lines[7].startsWith("Pointer To Bits = "));
+  EXPECT_NE(lines[7], "Pointer To Bits = 0");
+  EXPECT_EQ(lines[8], "");
+  // The thumbnail's longer side is 193 pixels, the ratio kept.
+  EXPECT_EQ(pv.thumbnail.width(), 193);
+  EXPECT_NEAR(pv.thumbnail.height(), 145, 1);
+  EXPECT_TRUE(pv.metadata.isEmpty());
+}
+
+TEST_F(Preview, TheWeightIsRoundedHalfToEvenInKilobytes) {
+  ImageInfo info;
+  info.width = 1;
+  info.height = 1;
+  struct {
+    qint64 bytes;
+    const char* line;
+  } cases[] = {{1536, "Poids = 2 Ko  (1536 oct.)"},
+               {2560, "Poids = 2 Ko  (2560 oct.)"},
+               {2561, "Poids = 3 Ko  (2561 oct.)"},
+               {0, "Poids = 0 Ko  (0 oct.)"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(search::infoText(info, c.bytes).split("\r\n")[1], c.line);
+  info.bitsAddress = -123456;
+  EXPECT_TRUE(search::infoText(info, 1).contains("Pointer To Bits = -123456\r\n"));
+}
+
+TEST_F(Preview, ACommentIsShownInPlaceOfTheExifText) {
+  const QString p = makeJpeg(path("c.jpg"), 40, 30, "[Main]\r\nTitre=Diatomée");
+  EXPECT_EQ(search::buildPreview(p).metadata, "[Main]\r\nTitre=Diatomée");
+
+  OV_SKIP_WITHOUT("exiftool");
+  const QString e = makeJpeg(path("e.jpg"), 40, 30);
+  ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-overwrite_original", "-Make=Zeiss",
+                                           "-ExposureTime=1/60", e}),
+            0);
+  const search::Preview pv = search::buildPreview(e);
+  EXPECT_TRUE(pv.metadata.contains("Zeiss"));
+  EXPECT_TRUE(pv.metadata.contains("\r\n"));
+  // Give the same file a comment too: the comment wins.
+  ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-overwrite_original", "-Comment=Notre texte", e}), 0);
+  EXPECT_EQ(search::buildPreview(e).metadata, "Notre texte");
+}
+
+TEST_F(Preview, AFileThatIsNotAnImageGivesOneMessageAndAnEmptyPreview) {
+  testenv::writeFile(path("fake.jpg"), "not an image at all");
+  const search::Preview pv = search::buildPreview(path("fake.jpg"));
+  ASSERT_EQ(pv.errors.size(), 1);
+  EXPECT_TRUE(pv.errors[0].startsWith("Error - "));
+  EXPECT_TRUE(pv.thumbnail.isNull());
+  EXPECT_TRUE(pv.info.isEmpty());
+  EXPECT_TRUE(pv.metadata.isEmpty());
+  // A folder found by the search (a folder named like an image) does the same.
+  QDir().mkpath(path("old.jpg"));
+  EXPECT_EQ(search::buildPreview(path("old.jpg")).errors.size(), 1);
+}
+
+TEST_F(Preview, PalettedAndGreyImagesGetAThumbnailToo) {
+  ImageHandle img = nullptr;
+  ASSERT_TRUE(IO_CreateNew(img, 300, 100, 8));
+  ASSERT_TRUE(IO_SaveImage(img, path("g.png"), imageformat::PNG, 0, true));
+  IO_DestroyImage(img);
+  const search::Preview pv = search::buildPreview(path("g.png"));
+  EXPECT_TRUE(pv.errors.isEmpty());
+  EXPECT_EQ(pv.thumbnail.width(), 193);
+  EXPECT_TRUE(pv.info.contains("Color Depth = 8\r\n"));
+  EXPECT_TRUE(pv.info.contains("Colors Used = 256\r\n"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A private SANE configuration for tests: never the system's device list.
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace sanetest {
+
+// SANE reads SANE_CONFIG_DIR once per process, so every test of a process shares one
+// folder and rewrites its files.
+inline QString folder() {
+  static QTemporaryDir dir(QDir::tempPath() + "/ov-sane-XXXXXX");
+  return dir.path();
+}
+
+// Writes dll.conf with `backends` and test.conf (the system's copy, then `testOptions`,
+// which override it line by line) into the folder, and points SANE_CONFIG_DIR at it.
+inline void useConfig(const QStringList& backends, const QStringList& testOptions = {}) {
+  const QString folder = sanetest::folder();
+  QFile dll(folder + "/dll.conf");
+  dll.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  for (const QString& b : backends) dll.write((b + "\n").toUtf8());
+  dll.close();
+  QByteArray conf;
+  QFile system("/etc/sane.d/test.conf");
+  if (system.open(QIODevice::ReadOnly)) conf = system.readAll();
+  if (!conf.endsWith('\n')) conf += '\n';
+  for (const QString& o : testOptions) conf += (o + "\n").toUtf8();
+  QFile test(folder + "/test.conf");
+  test.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  test.write(conf);
+  test.close();
+  // No trailing colon: SANE then reads this folder only.
+  qputenv("SANE_CONFIG_DIR", QDir(folder).absolutePath().toUtf8());
+}
+
+}  // namespace sanetest
