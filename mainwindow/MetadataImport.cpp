@@ -57,6 +57,9 @@ QString ExtractComment(const QString& key) {
       const qsizetype eq = line.indexOf(u'=');
       if (eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
       QString value = line.mid(eq + 1).trimmed();
+      // A key written twice (the scale's microscope, then the manual one) gives its
+      // first value that is not empty.
+      if (value.isEmpty()) continue;
       static const QStringList kDecimalKeys = {"ZoomNumerique", "LongueurFocale", "EchellePix",
                                                "Objectif", "ReductionImage"};
       if (kDecimalKeys.contains(key)) {

@@ -4,10 +4,10 @@
 // writes as the comment of every image it saves (lines of "Key=value").
 #include <QString>
 
-// The value of one key of job.CommentaireImage: the first line whose part before its
-// first "=" is the key (in any case), what follows that "=", trimmed; empty when there
-// is none. ZoomNumerique, LongueurFocale, EchellePix, Objectif and ReductionImage get
-// the decimal separator of job.SeparateurDecimal.
+// The value of one key of job.CommentaireImage: among the lines whose part before
+// their first "=" is the key (in any case), the first non-empty value after that "=",
+// trimmed; empty when there is none. ZoomNumerique, LongueurFocale, EchellePix,
+// Objectif and ReductionImage get the decimal separator of job.SeparateurDecimal.
 QString ExtractComment(const QString& key);
 
 // Keeps job.CommentaireImage only when its Application value begins with the program's

@@ -34,7 +34,7 @@ void connectMenus(frmFichierPhoto* f) {
 }
 
 bool available(const QString& nameOrKey) {
-  static const QSet<QString> notYet{"Escutelle"};
+  static const QSet<QString> notYet{};
   return !notYet.contains(nameOrKey);
 }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "core/windows/frmConfig.h"
+#include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/windows/frmApExterne.h"
 #include "platform/widgets/Forms.h"
 
@@ -12,6 +13,7 @@ namespace toolwindows {
 void unloadForNewImage() {
   forms::unload<frmConfig>();
   forms::unload<frmApExterne>();
+  forms::unload<frmAjouterEscutelle>();
 }
 
 void unloadMetadataEditor() {}

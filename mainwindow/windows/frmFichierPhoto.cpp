@@ -30,6 +30,7 @@
 #include "core/Settings.h"
 #include "core/SharedRoutines.h"
 #include "core/windows/ModMain.h"
+#include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/DisplayLayout.h"
 #include "mainwindow/MetadataImport.h"
 #include "mainwindow/OutputSizing.h"
@@ -1034,6 +1035,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
         mnuOuvriFichier_Click();
       else
         mnuSearch->trigger();
+    } else if (key == u"Escutelle") {
+      AfficherComposeur();
     } else if (key == u"Sauver") {
       saveactions::Toolbar1_Sauver(this);
     }

@@ -97,6 +97,31 @@ TEST_F(MetadataImport, KeysAreWholeLinesNotSubstrings) {
   EXPECT_EQ(ExtractComment(""), QString());
 }
 
+TEST_F(MetadataImport, AKeyWrittenTwiceGivesItsFirstNonEmptyValue) {
+  // A typed scale without a table writes the scale's microscope, empty when the job has
+  // none, before the manual microscope.
+  import(text({"[Main]", "TitreImage=Navicula", "Application=Ostravel 217", "ApPhoto=", "[Scale]",
+               "LargeurOrigine=3000", "Microscope=", "Objectif=40", "EchelleMic=50", "EchellePix=426.667",
+               "ExtrapolationFoc=0", "UniteEtalon=um", "Microscope=Zeiss Standard", "Objectif=40",
+               "UniteObj=x"}));
+  EXPECT_EQ(job.Microscope, QStringLiteral("Zeiss Standard"));
+  EXPECT_EQ(job.MicroscopeManuel, QStringLiteral("Zeiss Standard"));
+  EXPECT_EQ(job.Objectif, QStringLiteral("40"));
+  EXPECT_EQ(job.Modele, QString());
+
+  struct Case {
+    const char* comment;
+    const char* value;
+  };
+  for (const Case& c : {Case{"Microscope=Leitz\r\nMicroscope=Zeiss\r\n", "Leitz"},
+                        Case{"Microscope=  \r\nmicroscope = Zeiss\r\n", "Zeiss"},
+                        Case{"Microscope=\r\nMicroscope=\r\n", ""},
+                        Case{"Microscope=\r\n", ""}}) {
+    job.CommentaireImage = QString::fromUtf8(c.comment);
+    EXPECT_EQ(ExtractComment("Microscope"), QString::fromUtf8(c.value)) << c.comment;
+  }
+}
+
 TEST_F(MetadataImport, LongValuesAreReadWhole) {
   const QString keywords = QString(600, u'k');
   const QString title = QString(200, u't');
