@@ -56,8 +56,11 @@ QString replaceUpdater() {
   QDeadlineTimer deadline(3000);
   while (isRunning(updater) && !deadline.hasExpired()) QThread::msleep(50);
   QString err;
+  const QFileDevice::Permissions before = QFile::permissions(updater);
   if (!textfile::copyAtomic(fresh, updater, &err))
     return QStringLiteral("Mise à jour de %1 impossible : %2").arg(paths::fileName(updater), err);
+  // The new copy arrives as a plain download: the updater stays a program.
+  QFile::setPermissions(updater, before | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
   QFile::remove(fresh);
   return {};
 }

@@ -35,9 +35,12 @@ TEST_F(StartupTest, VersionFileIsOneCrLfLine) {
 TEST_F(StartupTest, UpdaterHandOverThroughOvKill) {
   standInKill();
   testenv::writeFile(path("Ov_Update"), "old");
+  QFile::setPermissions(path("Ov_Update"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   testenv::writeFile(path("Ov_Update_new"), "new bytes");
+  QFile::setPermissions(path("Ov_Update_new"), QFile::ReadOwner | QFile::WriteOwner);
   EXPECT_EQ(startup::replaceUpdater(), QString());
   EXPECT_EQ(testenv::readFile(path("Ov_Update")), QByteArray("new bytes"));
+  EXPECT_TRUE(QFile::permissions(path("Ov_Update")) & QFile::ExeOwner);
   EXPECT_FALSE(testenv::exists(path("Ov_Update_new")));
   for (int i = 0; i < 100 && !testenv::exists(path("kill.log")); ++i) QThread::msleep(20);
   QThread::msleep(50);
