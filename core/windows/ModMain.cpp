@@ -168,7 +168,6 @@ void AfficherEtape() {
                   QStringLiteral("ou appliquer un filtre (menu Outils/Filtres ou icône filtres)"),
               QStringLiteral("Vous pouvez aussi utiliser l'icône Exporter (menu de gauche - flêche)") + nl +
                   QStringLiteral("pour travailler votre image dans un programme externe de retouche."));
-      toolwindows::unloadMetadataEditor();
       break;
     }
     case 3: {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QSet>
 #include <QTimer>
 
 #include "core/JobState.h"
@@ -31,11 +30,6 @@ void connectMenus(frmFichierPhoto* f) {
   QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
   QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });
   QObject::connect(f->mnuAcquireFileTwain, &QAction::triggered, f, [] { mnuAcquireFileTwain_Click(); });
-}
-
-bool available(const QString& nameOrKey) {
-  static const QSet<QString> notYet{};
-  return !notYet.contains(nameOrKey);
 }
 
 void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files) {

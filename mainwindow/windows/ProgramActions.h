@@ -10,9 +10,6 @@ namespace programactions {
 
 // Connects the menu items whose work lives here.
 void connectMenus(frmFichierPhoto* f);
-// False for a menu item (by object name) or toolbar key whose feature this program
-// does not offer.
-bool available(const QString& nameOrKey);
 
 // A drop of files on the picture opens the first one.
 void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files);

@@ -16,8 +16,6 @@ void unloadForNewImage() {
   forms::unload<frmAjouterEscutelle>();
 }
 
-void unloadMetadataEditor() {}
-
 void showOutputFormatInOptions(const QString& text, int index) {
   frmConfig* c = frmConfig::instance();
   c->txtFormatEnCours->setText(text);

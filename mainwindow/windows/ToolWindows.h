@@ -8,8 +8,6 @@ namespace toolwindows {
 
 // Unloads, in order, the tool windows of the previous image that are loaded.
 void unloadForNewImage();
-// The metadata editor, at step 2.
-void unloadMetadataEditor();
 // The options window's display of the output format (loads it when needed).
 void showOutputFormatInOptions(const QString& text, int index);
 

@@ -468,7 +468,7 @@ const QSet<QString>& absentToolButtons() {
 
 void frmFichierPhoto::applyAvailability(QAction* item) {
   if (!item) return;
-  const bool absent = absentMenuItems().contains(item->objectName()) || !programactions::available(item->objectName());
+  const bool absent = absentMenuItems().contains(item->objectName());
   const bool wanted = menuWanted_.value(item, item->isEnabled());
   item->setEnabled(wanted && !absent);
 }
@@ -483,7 +483,7 @@ bool frmFichierPhoto::menuItemWanted(QAction* item) const { return menuWanted_.v
 
 void frmFichierPhoto::setToolButton(KeyedToolBar* bar, const QString& key, bool enabled) {
   toolWanted_[bar->objectName() + u'/' + key] = enabled;
-  const bool absent = absentToolButtons().contains(key) || !programactions::available(key);
+  const bool absent = absentToolButtons().contains(key);
   bar->setButtonEnabled(key, enabled && !absent);
 }
 
@@ -1031,7 +1031,7 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       forms::unload<frmChooseRessampl>();
       imageactions::mnuRedimAuto_Click(this);
     } else if (key == u"Ouvrir") {
-      if (num::val(job.ModeOuvrir) == 1 || !programactions::available(QStringLiteral("mnuSearch")))
+      if (num::val(job.ModeOuvrir) == 1)
         mnuOuvriFichier_Click();
       else
         mnuSearch->trigger();

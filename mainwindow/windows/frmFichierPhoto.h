@@ -190,8 +190,6 @@ class frmFichierPhoto : public forms::Form {
   // The information icons, by key.
   static QPixmap iconCadrage(const QString& key);
 
-  // The open-dialog filter built at load.
-  QString filtreOuverture() const { return filtre_; }
 
   // Handlers of the menus and toolbars.
   void mnuOuvriFichier_Click();
