@@ -97,8 +97,10 @@ TEST_F(AcquisitionMenu, ACancelledSaveDialogIsACancel) {
 }
 
 TEST_F(AcquisitionMenu, TheProgressBoxOfASlowScanCancelsIt) {
-  // One byte a read of a 300 dpi scan: seconds of work.
-  sanetest::useConfig({"test"}, {"read-limit true", "read-limit-size 1", "resolution 300.0"});
+  // The device waits 200 ms after each 64 KiB it hands over: a 300 dpi scan takes seconds
+  // however fast the machine, unless the box cancels it.
+  sanetest::useConfig({"test"}, {"read-limit true", "read-limit-size 1", "read-delay true",
+                                 "read-delay-duration 200000", "resolution 300.0"});
   bool sawBox = false;
   std::function<void()> poll;
   poll = [&] {
