@@ -168,6 +168,7 @@ void AfficherEtape() {
                   QStringLiteral("ou appliquer un filtre (menu Outils/Filtres ou icône filtres)"),
               QStringLiteral("Vous pouvez aussi utiliser l'icône Exporter (menu de gauche - flêche)") + nl +
                   QStringLiteral("pour travailler votre image dans un programme externe de retouche."));
+      toolwindows::unloadAll(toolwindows::step2Unloads());
       break;
     }
     case 3: {

@@ -31,6 +31,7 @@
 #include "escutelle/windows/frmMotClef.h"
 #include "escutelle/windows/frmPipette.h"
 #include "mainwindow/windows/frmEnregistrer.h"
+#include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
 #include "platform/AppError.h"
@@ -1548,9 +1549,6 @@ void frmAjouterEscutelle::cmdListeDefaut_Click() {
 // ---------------------------------------------------------------- the step toolbar
 
 void AfficherComposeur() {
-  // Of the windows the other steps leave open, this program has the options window and
-  // the save window.
-  forms::unload<frmConfig>();
-  forms::unload<frmEnregistrer>();
+  toolwindows::unloadAll(toolwindows::escutelleUnloads());
   frmAjouterEscutelle::instance()->Show();
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/WorkFiles.h"
 #include "mainwindow/windows/frmEnregistrer.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
+#include "mainwindow/windows/ToolWindows.h"
 #include "platform/AppError.h"
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
@@ -29,12 +30,6 @@ constexpr int32_t kFlagsEnregistrer = 0x2 | 0x4 | 0x80000 | 0x200000;
 
 void hidePanel(frmFichierPhoto* f) {
   if (auto* p = f->findChild<CopyPanel*>(QStringLiteral("picDialogueCopier"))) p->hide();
-}
-
-// Unloads the loaded window of that class name, if any.
-void unloadByName(const QString& name) {
-  for (forms::Form* w : forms::loadedForms())
-    if (w->objectName() == name) forms::unload(w);
 }
 
 }  // namespace
@@ -105,8 +100,7 @@ void connectMenus(frmFichierPhoto* f) {
 }
 
 void Toolbar1_Sauver(frmFichierPhoto* f) {
-  for (const char* name : {"frmConfig", "frmGestionTables", "frmGenMesures", "frmAjouterEscutelle", "frmAnnotations2"})
-    unloadByName(QString::fromLatin1(name));
+  toolwindows::unloadAll(toolwindows::sauverUnloads());
   f->cmdReduirTxtExif_Click();
   frmEnregistrer::instance()->Show();
 }

@@ -1,5 +1,6 @@
 #include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
+#include "mainwindow/windows/ToolWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -449,26 +450,10 @@ void frmFichierPhoto::buildPanels() {
 
 // ---------------------------------------------------------------- menu and tool state
 
-namespace {
-// What this program does not have: the calibration and measuring windows, the crop,
-// filters and annotation windows and the metadata editor. Their items stay disabled.
-const QSet<QString>& absentMenuItems() {
-  static const QSet<QString> s{
-      "mnuOuvriFichierEtalon", "mnuRecadrer",     "mnuMesurerEtalon",  "mnuMesureImage",
-      "mnuMesureImageTemp",    "mnuGestionTables", "mnuAjoutTable",     "mnuFiltre",
-      "mnuFiltres2",           "mnuAnnulerFiltres", "mnuAnnulerAnnotation", "mnuEditComments",
-      "mnuMesures"};
-  return s;
-}
-const QSet<QString>& absentToolButtons() {
-  static const QSet<QString> s{"Mesure", "anotations", "Etalonner", "Recadrer", "Filtres"};
-  return s;
-}
-}  // namespace
 
 void frmFichierPhoto::applyAvailability(QAction* item) {
   if (!item) return;
-  const bool absent = absentMenuItems().contains(item->objectName());
+  const bool absent = toolwindows::isAbsentMenuItem(item->objectName());
   const bool wanted = menuWanted_.value(item, item->isEnabled());
   item->setEnabled(wanted && !absent);
 }
@@ -483,7 +468,7 @@ bool frmFichierPhoto::menuItemWanted(QAction* item) const { return menuWanted_.v
 
 void frmFichierPhoto::setToolButton(KeyedToolBar* bar, const QString& key, bool enabled) {
   toolWanted_[bar->objectName() + u'/' + key] = enabled;
-  const bool absent = absentToolButtons().contains(key);
+  const bool absent = toolwindows::isAbsentToolButton(key);
   bar->setButtonEnabled(key, enabled && !absent);
 }
 
@@ -1028,7 +1013,7 @@ void frmFichierPhoto::mnuOptions_Click() { programactions::showOptions(); }
 void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
   try {
     if (key == u"RedimAuto") {
-      forms::unload<frmChooseRessampl>();
+      toolwindows::unloadAll(toolwindows::redimAutoUnloads());
       imageactions::mnuRedimAuto_Click(this);
     } else if (key == u"Ouvrir") {
       if (num::val(job.ModeOuvrir) == 1)
