@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -72,11 +73,13 @@ bool filterFor(FREE_IMAGE_FILTER f, Filter* out) {
 // ---------------------------------------------------------------- weights
 
 // For each destination index, the first source index and the weights of the source
-// pixels from there on; computed in double as the reference does, kept as floats.
+// pixels from there on; computed in double as the reference does. Sums run in floats; the
+// doubles settle the rare sums that land too near a half to round the same way.
 struct Weights {
   std::vector<int> left;
   std::vector<int> count;
-  std::vector<float> w;  // `window` per destination index
+  std::vector<float> w;   // `window` per destination index
+  std::vector<double> d;  // the same in double
   int window = 0;
 };
 
@@ -92,6 +95,7 @@ Weights weights(const Filter& filter, int dstSize, int srcSize) {
   t.left.resize(dstSize);
   t.count.resize(dstSize);
   t.w.assign(static_cast<size_t>(dstSize) * t.window, 0.0f);
+  t.d.assign(static_cast<size_t>(dstSize) * t.window, 0.0);
   const double offset = 0.5 / scale;
   std::vector<double> wd(t.window);
   for (int u = 0; u < dstSize; ++u) {
@@ -110,72 +114,148 @@ Weights weights(const Filter& filter, int dstSize, int srcSize) {
     while (n > 0 && wd[n - 1] == 0) --n;
     t.left[u] = left;
     t.count[u] = n;
-    for (int i = 0; i < n; ++i) t.w[static_cast<size_t>(u) * t.window + i] = static_cast<float>(wd[i]);
+    for (int i = 0; i < n; ++i) {
+      t.w[static_cast<size_t>(u) * t.window + i] = static_cast<float>(wd[i]);
+      t.d[static_cast<size_t>(u) * t.window + i] = wd[i];
+    }
   }
   return t;
 }
 
 // ---------------------------------------------------------------- passes
 
-inline uint8_t toByte(float v) {
-  const int i = static_cast<int>(v + 0.5f);
+template <class T>
+inline uint8_t toByte(T v) {
+  const int i = static_cast<int>(v + T(0.5));
   return static_cast<uint8_t>(i < 0 ? 0 : (i > 255 ? 255 : i));
+}
+
+// A float sum this near a half may round the other way than the exact one. Sums outside
+// [0, 255.5) round to 0 or 255 whichever way they go.
+inline bool nearHalf(float v) {
+  const float f = v + 0.5f;
+  if (!(f > 0.0f && f < 256.0f)) return false;
+  const float r = f - static_cast<float>(static_cast<int>(f));
+  return r < 1e-3f || r > 0.999f;
 }
 
 // Four channels side by side: one multiply-add handles a whole pixel.
 typedef float v4f __attribute__((vector_size(16)));
 
-struct Image {
-  uint8_t* bits;
+// A plane of rows of T: the bitmaps (bytes) and the intermediate image, which holds the
+// rounded bytes of the first pass as floats so the second pass converts nothing.
+template <class T>
+struct Plane {
+  uint8_t* base;
   int width, height;
-  unsigned pitch;
-  uint8_t* row(int y) const { return bits + static_cast<size_t>(y) * pitch; }
+  size_t pitch;  // bytes
+  T* row(int y) const { return reinterpret_cast<T*>(base + static_cast<size_t>(y) * pitch); }
 };
 
-template <int C>
-void horizontalRows(const Image& src, const Image& dst, const Weights& t, int y0, int y1) {
-  if (src.width == dst.width) {
-    for (int y = y0; y < y1; ++y) std::memcpy(dst.row(y), src.row(y), static_cast<size_t>(src.width) * C);
-    return;
+template <class T>
+inline void put(T* d, float v);
+template <>
+inline void put<uint8_t>(uint8_t* d, float v) { *d = toByte(v); }
+template <>
+inline void put<float>(float* d, float v) { *d = toByte(v); }
+template <class T>
+inline void putExact(T* d, double v) { *d = toByte(v); }
+
+typedef int v4i __attribute__((vector_size(16)));
+
+// Rounds four sums as toByte does; `tie` tells whether one of the first `lanes` lies too
+// near a half for a float sum to be trusted.
+inline v4i roundLanes(v4f acc, int lanes, bool* tie) {
+  const v4f f = acc + 0.5f;
+  v4i i = __builtin_convertvector(f, v4i);
+  const v4f r = f - __builtin_convertvector(i, v4f);
+  const v4i near = ((r < 1e-3f) | (r > 0.999f)) & (f > 0.0f) & (f < 256.0f);
+  *tie = near[0] | near[1] | near[2] | (lanes == 4 ? near[3] : 0);
+  i = i < 0 ? 0 : i;
+  i = i > 255 ? 255 : i;
+  return i;
+}
+
+struct ByteToFloat {
+  float v[256];
+  ByteToFloat() {
+    for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i);
   }
+};
+const ByteToFloat kByteToFloat;
+inline float asFloat(uint8_t b) { return kByteToFloat.v[b]; }
+inline float asFloat(float f) { return f; }
+
+template <int C, class S, class D>
+void horizontalRows(const Plane<S>& src, const Plane<D>& dst, const Weights& t, int y0, int y1) {
   std::vector<v4f> line(src.width);
   for (int y = y0; y < y1; ++y) {
-    const uint8_t* s = src.row(y);
-    for (int x = 0; x < src.width; ++x) {
-      v4f p = {float(s[0]), float(s[1]), float(s[2]), C == 4 ? float(s[3]) : 0.0f};
-      line[x] = p;
-      s += C;
+    const S* s = src.row(y);
+    D* d = dst.row(y);
+    if (src.width == dst.width) {
+      for (int i = 0; i < src.width * C; ++i) d[i] = static_cast<D>(s[i]);
+      continue;
     }
-    uint8_t* d = dst.row(y);
-    for (int u = 0; u < dst.width; ++u) {
+    for (int x = 0; x < src.width; ++x, s += C) {
+      const v4f p = {asFloat(s[0]), asFloat(s[1]), asFloat(s[2]), C == 4 ? asFloat(s[3]) : 0.0f};
+      line[x] = p;
+    }
+    for (int u = 0; u < dst.width; ++u, d += C) {
       const float* w = &t.w[static_cast<size_t>(u) * t.window];
       const v4f* p = &line[t.left[u]];
-      v4f acc = {0, 0, 0, 0};
-      for (int k = 0, n = t.count[u]; k < n; ++k) acc += w[k] * p[k];
-      for (int c = 0; c < C; ++c) d[c] = toByte(acc[c]);
-      d += C;
+      const int n = t.count[u];
+      v4f a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0};
+      int k = 0;
+      for (; k + 1 < n; k += 2) {
+        a0 += w[k] * p[k];
+        a1 += w[k + 1] * p[k + 1];
+      }
+      if (k < n) a0 += w[k] * p[k];
+      bool tie;
+      const v4i i = roundLanes(a0 + a1, C, &tie);
+      for (int c = 0; c < C; ++c) d[c] = static_cast<D>(i[c]);
+      if (!tie) continue;
+      // Again in double, channel by channel.
+      const double* wd = &t.d[static_cast<size_t>(u) * t.window];
+      for (int c = 0; c < C; ++c) {
+        const S* q = src.row(y) + static_cast<size_t>(t.left[u]) * C + c;
+        double exact = 0;
+        for (int j = 0; j < n; ++j) exact += wd[j] * q[static_cast<size_t>(j) * C];
+        putExact(d + c, exact);
+      }
     }
   }
 }
 
-void verticalRows(const Image& src, const Image& dst, const Weights& t, int bytesPerPixel, int v0, int v1) {
-  const size_t n = static_cast<size_t>(dst.width) * bytesPerPixel;
-  if (src.height == dst.height) {
-    for (int v = v0; v < v1; ++v) std::memcpy(dst.row(v), src.row(v), n);
-    return;
-  }
+template <class S, class D>
+void verticalRows(const Plane<S>& src, const Plane<D>& dst, const Weights& t, int channels, int v0, int v1) {
+  const size_t n = static_cast<size_t>(dst.width) * channels;
   std::vector<float> acc(n);
   for (int v = v0; v < v1; ++v) {
+    D* d = dst.row(v);
+    if (src.height == dst.height) {
+      const S* s = src.row(v);
+      for (size_t i = 0; i < n; ++i) d[i] = static_cast<D>(s[i]);
+      continue;
+    }
     std::fill(acc.begin(), acc.end(), 0.0f);
     const float* w = &t.w[static_cast<size_t>(v) * t.window];
-    for (int k = 0, taps = t.count[v]; k < taps; ++k) {
-      const uint8_t* s = src.row(t.left[v] + k);
+    const int taps = t.count[v];
+    for (int k = 0; k < taps; ++k) {
+      const S* s = src.row(t.left[v] + k);
       const float wk = w[k];
       float* a = acc.data();
       for (size_t i = 0; i < n; ++i) a[i] += wk * s[i];
     }
-    uint8_t* d = dst.row(v);
-    for (size_t i = 0; i < n; ++i) d[i] = toByte(acc[i]);
+    for (size_t i = 0; i < n; ++i) put(d + i, acc[i]);
+    // The rare sums too near a half, again in double.
+    for (size_t i = 0; i < n; ++i) {
+      if (!nearHalf(acc[i])) continue;
+      const double* wd = &t.d[static_cast<size_t>(v) * t.window];
+      double exact = 0;
+      for (int k = 0; k < taps; ++k) exact += wd[k] * src.row(t.left[v] + k)[i];
+      putExact(d + i, exact);
+    }
   }
 }
 
@@ -190,12 +270,14 @@ void parallelRows(int n, int threads, F&& body) {
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
   for (int i = 1; i < threads; ++i)
-    pool.emplace_back([&, i] { body(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads)); });
+    pool.emplace_back([&, i] {
+      body(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads));
+    });
   body(0, static_cast<int>(int64_t(n) / threads));
   for (std::thread& t : pool) t.join();
 }
 
-Image view(FIBITMAP* dib) {
+Plane<uint8_t> view(FIBITMAP* dib) {
   return {FreeImage_GetBits(dib), static_cast<int>(FreeImage_GetWidth(dib)), static_cast<int>(FreeImage_GetHeight(dib)),
           FreeImage_GetPitch(dib)};
 }
@@ -210,6 +292,17 @@ Bitmap allocateLike(FIBITMAP* src, int width, int height) {
   return Bitmap(FreeImage_Allocate(width, height, static_cast<int>(bpp), FreeImage_GetRedMask(src),
                                    FreeImage_GetGreenMask(src), FreeImage_GetBlueMask(src)));
 }
+
+// The intermediate image, or an empty one when memory runs out.
+struct FloatPlane {
+  std::unique_ptr<float[]> data;
+  Plane<float> plane{};
+  FloatPlane(int width, int height, int channels) {
+    const size_t n = static_cast<size_t>(width) * channels;
+    data.reset(new (std::nothrow) float[n * static_cast<size_t>(height)]);
+    if (data) plane = {reinterpret_cast<uint8_t*>(data.get()), width, height, n * sizeof(float)};
+  }
+};
 
 }  // namespace
 
@@ -226,7 +319,7 @@ FIBITMAP* resample(FIBITMAP* src, int width, int height, FREE_IMAGE_FILTER filte
 
   const Weights tx = weights(filter, width, srcW);
   const Weights ty = weights(filter, height, srcH);
-  auto horizontal = [&](const Image& from, const Image& to) {
+  auto horizontal = [&](const auto& from, const auto& to) {
     parallelRows(from.height, threads, [&](int a, int b) {
       if (channels == 3)
         horizontalRows<3>(from, to, tx, a, b);
@@ -234,7 +327,7 @@ FIBITMAP* resample(FIBITMAP* src, int width, int height, FREE_IMAGE_FILTER filte
         horizontalRows<4>(from, to, tx, a, b);
     });
   };
-  auto vertical = [&](const Image& from, const Image& to) {
+  auto vertical = [&](const auto& from, const auto& to) {
     parallelRows(to.height, threads, [&](int a, int b) { verticalRows(from, to, ty, channels, a, b); });
   };
 
@@ -243,15 +336,15 @@ FIBITMAP* resample(FIBITMAP* src, int width, int height, FREE_IMAGE_FILTER filte
   Bitmap dst = allocateLike(src, width, height);
   if (!dst) return nullptr;
   if (width <= srcW) {
-    Bitmap tmp = allocateLike(src, width, srcH);
-    if (!tmp) return nullptr;
-    horizontal(view(src), view(tmp.get()));
-    vertical(view(tmp.get()), view(dst.get()));
+    FloatPlane tmp(width, srcH, channels);
+    if (!tmp.data) return nullptr;
+    horizontal(view(src), tmp.plane);
+    vertical(tmp.plane, view(dst.get()));
   } else {
-    Bitmap tmp = allocateLike(src, srcW, height);
-    if (!tmp) return nullptr;
-    vertical(view(src), view(tmp.get()));
-    horizontal(view(tmp.get()), view(dst.get()));
+    FloatPlane tmp(srcW, height, channels);
+    if (!tmp.data) return nullptr;
+    vertical(view(src), tmp.plane);
+    horizontal(tmp.plane, view(dst.get()));
   }
   FreeImage_CloneMetadata(dst.get(), src);
   FreeImage_SetDotsPerMeterX(dst.get(), FreeImage_GetDotsPerMeterX(src));
