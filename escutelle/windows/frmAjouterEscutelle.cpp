@@ -40,49 +40,12 @@
 #include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
+#include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/QtItemList.h"
 
 using namespace escutelle;
 
 // ---------------------------------------------------------------- small controls
-
-LockableComboBox::LockableComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
-  setEditable(editable);
-  setInsertPolicy(QComboBox::NoInsert);
-}
-
-void LockableComboBox::setLocked(bool locked) {
-  locked_ = locked;
-  if (lineEdit()) lineEdit()->setReadOnly(locked);
-}
-
-void LockableComboBox::showPopup() {
-  if (!locked_) QComboBox::showPopup();
-}
-
-void LockableComboBox::keyPressEvent(QKeyEvent* e) {
-  if (locked_) {
-    e->ignore();
-    return;
-  }
-  // Numeric boxes take the locale's decimal separator whichever of "." and "," is typed.
-  if (property("ovSeparateur").toBool() && lineEdit() &&
-      (e->text() == QStringLiteral(".") || e->text() == QStringLiteral(","))) {
-    int16_t k = static_cast<int16_t>(e->text().at(0).unicode());
-    ConvertirSeparateurDecimal(k);
-    lineEdit()->insert(QString(QChar(k)));
-    return;
-  }
-  QComboBox::keyPressEvent(e);
-}
-
-void LockableComboBox::wheelEvent(QWheelEvent* e) {
-  if (locked_) {
-    e->ignore();
-    return;
-  }
-  QComboBox::wheelEvent(e);
-}
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -105,30 +68,9 @@ void ColourSwatch::paintEvent(QPaintEvent* e) {
 
 namespace {
 
-const char* const kBackColor = "ovBackColor";
-
-void peindreFond(QWidget* w, OleColor c) {
-  w->setProperty(kBackColor, c);
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Base, ole::toColor(c));
-  w->setPalette(pal);
-}
-
-void peindreTexte(QWidget* w, OleColor c) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Text, ole::toColor(c));
-  w->setPalette(pal);
-}
-
-void verrouiller(QWidget* w, bool locked) {
-  if (auto* combo = qobject_cast<LockableComboBox*>(w)) {
-    combo->setLocked(locked);
-  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    edit->setReadOnly(locked);
-  } else if (w) {
-    w->setEnabled(!locked);
-  }
-}
+void peindreFond(QWidget* w, OleColor c) { inputbox::setBackColor(w, c); }
+void peindreTexte(QWidget* w, OleColor c) { inputbox::setTextColor(w, c); }
+void verrouiller(QWidget* w, bool locked) { inputbox::setLocked(w, locked); }
 
 QLineEdit* ligne(QWidget* parent, const char* name, const QString& tip = {}) {
   auto* e = new QLineEdit(parent);
@@ -201,16 +143,9 @@ QPixmap marqueurMotClef() {
 
 }  // namespace
 
-OleColor frmAjouterEscutelle::BackColorOf(const QWidget* box) {
-  const QVariant v = box ? box->property(kBackColor) : QVariant();
-  return v.isValid() ? v.toInt() : kBlanc;
-}
+OleColor frmAjouterEscutelle::BackColorOf(const QWidget* box) { return inputbox::backColor(box, kBlanc); }
 
-bool frmAjouterEscutelle::isLocked(const QWidget* box) {
-  if (auto* combo = qobject_cast<const LockableComboBox*>(box)) return combo->isLocked();
-  if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->isReadOnly();
-  return box && !box->isEnabled();
-}
+bool frmAjouterEscutelle::isLocked(const QWidget* box) { return inputbox::isLocked(box); }
 
 template <class F>
 void frmAjouterEscutelle::proteger(const char* procedure, F&& f) {
@@ -342,8 +277,9 @@ frmAjouterEscutelle::frmAjouterEscutelle() {
     connect(m, &MaxBox::Expand, this, [this] { ajusterConteneur(); });
     connect(m, &MaxBox::Collapse, this, [this] { ajusterConteneur(); });
   }
-  for (QLineEdit* e : {txtPix, txtMic, txtLongueur}) e->installEventFilter(this);
-  ComboObjectif->setProperty("ovSeparateur", true);
+  for (QWidget* w : {static_cast<QWidget*>(txtPix), static_cast<QWidget*>(txtMic),
+                     static_cast<QWidget*>(txtLongueur), static_cast<QWidget*>(ComboObjectif)})
+    inputbox::filterDecimalKeys(w, ConvertirSeparateurDecimal);
 }
 
 void frmAjouterEscutelle::construireTitre(QWidget* parent) {
@@ -746,20 +682,6 @@ void frmAjouterEscutelle::construireApparence(QWidget* parent) {
                           QStringLiteral("Effacer vos entrée et remettre par défaut"));
   lg->addWidget(cmdListeDefaut, 0, Qt::AlignLeft);
   rangee->addWidget(fraListe, 1, Qt::AlignTop);
-}
-
-bool frmAjouterEscutelle::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (edit && !edit->isReadOnly() && (k->text() == QStringLiteral(".") || k->text() == QStringLiteral(","))) {
-      int16_t key = static_cast<int16_t>(k->text().at(0).unicode());
-      ConvertirSeparateurDecimal(key);
-      edit->insert(QString(QChar(key)));
-      return true;
-    }
-  }
-  return forms::Form::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- controls and values

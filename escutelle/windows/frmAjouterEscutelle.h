@@ -10,6 +10,7 @@
 #include "escutelle/ComposerState.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
+#include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/PictureBox.h"
 
 class QGroupBox;
@@ -17,24 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
-
-// An editable combo box that can be locked: it keeps showing its text, takes no typing
-// and opens no list.
-class LockableComboBox : public QComboBox {
-  Q_OBJECT
- public:
-  explicit LockableComboBox(bool editable, QWidget* parent = nullptr);
-  bool isLocked() const { return locked_; }
-  void setLocked(bool locked);
-  void showPopup() override;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void wheelEvent(QWheelEvent* e) override;
-
- private:
-  bool locked_ = false;
-};
 
 // A colour swatch: a rectangle filled with one colour.
 class ColourSwatch : public QFrame {
@@ -215,7 +198,6 @@ class frmAjouterEscutelle : public forms::Form {
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
   void Form_Resize() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void construireTitre(QWidget* parent);
