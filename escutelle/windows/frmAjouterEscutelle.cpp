@@ -34,6 +34,7 @@
 #include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
+#include "measure/windows/frmExtrapolFocale.h"
 #include "platform/AppError.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
@@ -251,6 +252,7 @@ frmAjouterEscutelle::frmAjouterEscutelle() {
   sur(comboTables, &QComboBox::currentIndexChanged, &frmAjouterEscutelle::comboTables_Click);
   sur(cmdAppliquerTable, &CommandButton::Click, &frmAjouterEscutelle::cmdAppliquerTable_Click);
   sur(cmdAnnulerTable, &CommandButton::Click, &frmAjouterEscutelle::cmdAnnulerTable_Click);
+  sur(cmdExtrapolFoc, &CommandButton::Click, &frmAjouterEscutelle::cmdExtrapolFoc_Click);
   sur(cmdTousChamps, &CommandButton::Click, &frmAjouterEscutelle::cmdTousChamps_Click);
   sur(cmdReduirefraChoixChamp, &CommandButton::Click, &frmAjouterEscutelle::cmdReduirefraChoixChamp_Click);
   sur(cmdCouleurFond, &CommandButton::Click, &frmAjouterEscutelle::cmdCouleurFond_Click);
@@ -524,6 +526,9 @@ void frmAjouterEscutelle::construireEchelle(QWidget* parent) {
   txtObjRef = lecture(b, "txtObjRef");
   cmdAppliquerTable = bouton(b, "cmdAppliquerTable", QStringLiteral("OK"));
   cmdAnnulerTable = bouton(b, "cmdAnnulerTable", QStringLiteral("Annuler"));
+  cmdExtrapolFoc = bouton(b, "cmdExtrapolFoc", QStringLiteral("Extrapoler"),
+                          QStringLiteral("Uniquement si votre focale n'existe pas déjà dans une table !"));
+  cmdExtrapolFoc->hide();
   t->addWidget(txtChoixTableAuto, 0, 0, 1, 2);
   t->addWidget(chkAfficherTouteTable, 0, 2);
   t->addWidget(comboTables, 1, 0, 1, 3);
@@ -533,6 +538,7 @@ void frmAjouterEscutelle::construireEchelle(QWidget* parent) {
   auto* tb = new QHBoxLayout;
   tb->addWidget(cmdAppliquerTable);
   tb->addWidget(cmdAnnulerTable);
+  tb->addWidget(cmdExtrapolFoc);
   t->addLayout(tb, 3, 2);
   t->setColumnStretch(0, 1);
   col->addWidget(fraChoixTable);
@@ -1001,6 +1007,7 @@ void frmAjouterEscutelle::Form_Unload(int& cancel) {
   frmFichierPhoto* principal = frmFichierPhoto::instance();
   principal->setMenuItem(principal->mnuMesures->menuAction(), true);
   principal->setMenuItem(principal->mnuOutils->menuAction(), true);
+  forms::unload<frmExtrapolFocale>();
   job.ExtrapolDepuisEscutelle = false;
   forms::unload<frmMotClef>();
   forms::unload<frmPipette>();
@@ -1259,6 +1266,7 @@ void frmAjouterEscutelle::fraChoixTable_Expand() {
     txtObjRef->clear();
     ListesFenetre l{ComboItems(comboTables), ComboItems(comboIndexTable)};
     ++silence_;
+    cmdExtrapolFoc->setVisible(ExtrapolationProposee(job));
     const EtatChoixTables e = OuvrirChoixTables(l.listes(), job);
     chkAfficherTouteTable->setValue(e.sansFiltrage ? 1 : 0);
     --silence_;
@@ -1321,6 +1329,12 @@ void frmAjouterEscutelle::cmdAnnulerTable_Click() {
     cmdModifDefinition->hide();
     ajusterConteneur();
   });
+}
+
+void frmAjouterEscutelle::cmdExtrapolFoc_Click() {
+  job.ExtrapolDepuisEscutelle = true;
+  cmdAnnulerTable_Click();
+  frmExtrapolFocale::instance()->Show();
 }
 
 void frmAjouterEscutelle::cmdDebloquer_Click() {

@@ -94,6 +94,7 @@ class frmAjouterEscutelle : public forms::Form {
   CheckBox* chkAfficherTouteTable = nullptr;
   CommandButton* cmdAppliquerTable = nullptr;
   CommandButton* cmdAnnulerTable = nullptr;
+  CommandButton* cmdExtrapolFoc = nullptr;  // shown for a photo with a camera model and a focal length
 
   // ---- source photo ----
   QLineEdit* txtModele = nullptr;
@@ -174,6 +175,7 @@ class frmAjouterEscutelle : public forms::Form {
   void cmdAppliquerTable_Click();
   void cmdAnnulerTable_Click();
   void cmdDebloquer_Click();
+  void cmdExtrapolFoc_Click();
   void chkChoixChamp_Click(int index);
   void cmdTousChamps_Click();
   void cmdReduirefraChoixChamp_Click();
