@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/SharedRoutines.h"
 #include "escutelle/PhotoDate.h"
 #include "platform/Numbers.h"
 
@@ -21,17 +22,6 @@ QString ValeurMeta(const QString& valeur) {
 }
 
 QString TexteApplication() { return QStringLiteral("Ostravel ") + versionDigits(); }
-
-QString DateGenerale(const QDateTime& t) {
-  const QLocale l = num::locale();
-  QString date = l.dateFormat(QLocale::ShortFormat);
-  // Years are always written with four digits.
-  if (!date.contains(QStringLiteral("yyyy"))) date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-  QString heure = l.timeFormat(QLocale::LongFormat);
-  heure.remove(u't');
-  heure = heure.trimmed();
-  return l.toString(t.date(), date) + u' ' + l.toString(t.time(), heure);
-}
 
 float RapportReductionMeta(const JobState& j, int32_t largeurFormatee) {
   if (j.SecondFormatage) return j.ReductionImage;

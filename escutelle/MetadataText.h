@@ -13,8 +13,6 @@ namespace escutelle {
 
 // "Ostravel" and the version digits.
 QString TexteApplication();
-// A date and time in the user's locale, date then time (the general date form).
-QString DateGenerale(const QDateTime& t);
 // The reduction ratio written in [Scale], to two decimals (halves to even): the width
 // before formatting over `largeurFormatee`, or the recorded ratio of a second formatting.
 float RapportReductionMeta(const JobState& j, int32_t largeurFormatee);

@@ -24,6 +24,7 @@
 #include "core/windows/OwnerSlot.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/Icons.h"
+#include "measure/windows/frmGenMesures.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/Screen.h"
@@ -531,6 +532,18 @@ void frmConfig::Form_Unload(int& cancel) {
   Q_UNUSED(cancel);
   restoreToolWindowOwner(this);
   frmFichierPhoto::instance()->Show();
+  if (job.AppelDepuisGenMesures) {
+    job.AppelDepuisGenMesures = false;
+    // The creation window that sent the user here gets the objectives just added. A
+    // creation window closed meanwhile is not opened again.
+    if (forms::isLoaded<frmGenMesures>()) {
+      frmGenMesures* g = frmGenMesures::instance();
+      ComboItems objectifs(g->comboListeObjectif);
+      RemplirComboObjectif(objectifs);
+      g->comboListeObjectif->setCurrentIndex(-1);
+      g->setVisible(true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- objectives

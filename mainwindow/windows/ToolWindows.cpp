@@ -99,14 +99,11 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuMesurerEtalon",
       "mnuMesureImage",
       "mnuMesureImageTemp",
-      "mnuGestionTables",
-      "mnuAjoutTable",
       "mnuFiltre",
       "mnuFiltres2",
       "mnuAnnulerFiltres",
       "mnuAnnulerAnnotation",
       "mnuEditComments",
-      "mnuMesures",
   };
   return s.contains(name);
 }

@@ -42,6 +42,7 @@
 #include "mainwindow/windows/ProgramActions.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
+#include "mainwindow/windows/TableMenus.h"
 #include "measure/TableMesureFile.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
@@ -545,6 +546,7 @@ void frmFichierPhoto::Form_Load() {
     job.LigneCommande.clear();
   }
   layoutWindow();
+  tablemenus::DesactiverGestionSansTables(this);
 
   RemplirMenuApExterne();
 

@@ -10,6 +10,7 @@
 #include "platform/Numbers.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
+#include "platform/imagekit/Resample.h"
 
 using imagekit::fail;
 using imagekit::failNoImage;
@@ -39,7 +40,9 @@ bool Effect_Resize(ImageHandle& handle, int width, int height, int method) {
   if (!handle) return failNoImage("Effect_Resize");
   width = std::max(width, 1);
   height = std::max(height, 1);
-  FIBITMAP* out = FreeImage_Rescale(handle, width, height, filterFor(method));
+  // Our resampler gives FreeImage's results on every core; FreeImage keeps the rarer kinds.
+  FIBITMAP* out = imagekit::resample(handle, width, height, filterFor(method));
+  if (!out) out = FreeImage_Rescale(handle, width, height, filterFor(method));
   if (!out) return fail("Effect_Resize", QStringLiteral("cannot resample to %1 x %2").arg(width).arg(height));
   if (isTransparent32(handle) && FreeImage_GetBPP(out) == 32) FreeImage_SetTransparent(out, TRUE);
   imagekit::replace(handle, out);

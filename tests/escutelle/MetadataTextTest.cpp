@@ -1,4 +1,5 @@
 #include "escutelle/MetadataText.h"
+#include "core/SharedRoutines.h"
 
 #include <functional>
 

@@ -186,7 +186,7 @@ TEST_F(ComposerWindowTest, OpensOnTheFormattedPhotoWithItsDefaults) {
   for (MaxBox* m : {c->fraPolices, c->fraChoixChamp, c->fraListe}) EXPECT_FALSE(m->isExpanded());
   EXPECT_EQ(c->fraEchelle->title(),
             QStringLiteral("Etalonnage, en réf. à votre photo d'origine (avant redimensionnement)"));
-  EXPECT_FALSE(c->findChild<QWidget*>(QStringLiteral("cmdExtrapolFoc")));
+  EXPECT_TRUE(c->cmdExtrapolFoc->isHidden());
 
   // "Ajouter une échelle ?" switches the scale on.
   c->cmdEtalonner->DoClick();
