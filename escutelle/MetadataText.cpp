@@ -13,6 +13,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 }  // namespace
 
+QString ValeurMeta(const QString& valeur) {
+  QString v = valeur;
+  v.replace(kCrLf, QStringLiteral(" "));
+  for (QChar& c : v)
+    if (c == u'\r' || c == u'\n' || c == u'=') c = u' ';
+  return v;
+}
+
 QString TexteApplication() { return QStringLiteral("Ostravel ") + versionDigits(); }
 
 float RapportReductionMeta(const JobState& j, int32_t largeurFormatee) {
@@ -75,7 +83,9 @@ TexteMetadonnees ConstruireTexteMetadonnees(const ComposerFields& f, const Compo
   const QString date = DateObservationTexte(f.comboJour, f.comboMois, f.comboAnnee);
 
   QStringList l;
-  auto cle = [&l](const char* k, const QString& v) { l << QString::fromLatin1(k) + u'=' + v; };
+  // A value may come from the photo itself (the camera model): it must never add a line
+  // or a key of its own.
+  auto cle = [&l](const char* k, const QString& v) { l << QString::fromLatin1(k) + u'=' + ValeurMeta(v); };
 
   l << QStringLiteral("[Main]");
   cle("TitreImage", f.txtCommentaire);

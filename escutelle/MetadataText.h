@@ -20,6 +20,10 @@ float RapportReductionMeta(const JobState& j, int32_t largeurFormatee);
 // the older marker's part renamed, or "[OldExif]" and the two EXIF texts.
 QString PartieFinale(const QString& commentaire, const QString& exif1, const QString& exif2);
 
+// A value as written after its key: line breaks and "=" become spaces, so that no value
+// (a camera model read from the photo, say) can start a line or a key of its own.
+QString ValeurMeta(const QString& valeur);
+
 // Empties each caption field that holds the marker of a hidden field.
 void ViderChampsInutilises(ComposerFields& f);
 
