@@ -101,9 +101,6 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuMesureImageTemp",
       "mnuGestionTables",
       "mnuAjoutTable",
-      "mnuFiltre",
-      "mnuFiltres2",
-      "mnuAnnulerFiltres",
       "mnuAnnulerAnnotation",
       "mnuEditComments",
       "mnuMesures",
@@ -117,7 +114,6 @@ bool isAbsentToolButton(const QString& key) {
       "anotations",
       "Etalonner",
       "Recadrer",
-      "Filtres",
   };
   return s.contains(key);
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/ToolWindows.h"
+#include "retouch/windows/RetouchCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,6 +241,7 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
+  retouchcommands::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -1041,6 +1043,8 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
   } else if (key == u"Importer") {
     lblTickCount->clear();
     exportimport::ImporterImage(this);
+  } else if (key == u"Filtres") {
+    retouchcommands::Toolbar2_Filtres(this);
   } else if (key == u"Copier") {
     saveactions::Toolbar2_Copier(this);
   }
