@@ -95,7 +95,6 @@ void unloadForNewImage() { unloadAll(step1Unloads()); }
 bool isAbsentMenuItem(const QString& name) {
   static const QSet<QString> s{
       "mnuOuvriFichierEtalon",
-      "mnuRecadrer",
       "mnuMesurerEtalon",
       "mnuMesureImage",
       "mnuMesureImageTemp",
@@ -113,7 +112,6 @@ bool isAbsentToolButton(const QString& key) {
       "Mesure",
       "anotations",
       "Etalonner",
-      "Recadrer",
   };
   return s.contains(key);
 }

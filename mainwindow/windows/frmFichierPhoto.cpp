@@ -1043,6 +1043,8 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
   } else if (key == u"Importer") {
     lblTickCount->clear();
     exportimport::ImporterImage(this);
+  } else if (key == u"Recadrer") {
+    retouchcommands::Toolbar2_Recadrer(this);
   } else if (key == u"Filtres") {
     retouchcommands::Toolbar2_Filtres(this);
   } else if (key == u"Copier") {

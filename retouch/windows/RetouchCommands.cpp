@@ -8,6 +8,7 @@
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
 #include "retouch/windows/frmFiltres.h"
+#include "retouch/windows/frmRecadrage.h"
 
 namespace retouchcommands {
 
@@ -44,7 +45,21 @@ void mnuAnnulerFiltres_Click(frmFichierPhoto* f) {
   ui::MsgBox(QStringLiteral("Filtres supprimés !"));
 }
 
+void mnuRecadrer_Click() {
+  if (job.Largeur < 640 || job.Hauteur < 481) {
+    ui::MsgBox(QStringLiteral("Vous ne pouvez pas recadrer cette image : <= %1 x %2").arg(640).arg(480), ui::vbExclamation);
+    return;
+  }
+  frmRecadrage::instance()->Show();
+}
+
+void Toolbar2_Recadrer(frmFichierPhoto* f) {
+  f->lblTickCount->clear();
+  mnuRecadrer_Click();
+}
+
 void connectMenus(frmFichierPhoto* f) {
+  QObject::connect(f->mnuRecadrer, &QAction::triggered, f, [] { mnuRecadrer_Click(); });
   QObject::connect(f->mnuFiltres2, &QAction::triggered, f, [] { mnuFiltres2_Click(); });
   QObject::connect(f->mnuAnnulerFiltres, &QAction::triggered, f, [f] { mnuAnnulerFiltres_Click(f); });
 }
