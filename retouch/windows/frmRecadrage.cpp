@@ -38,6 +38,7 @@ constexpr int kHautTailleRatio = 304, kHautPositionRatio = 368;
 constexpr int kHautTailleFixe = 40, kHautPositionFixe = 152;
 constexpr int kHautRatioFixe = 104;
 constexpr int kLargeurPanneau = 240;
+constexpr int kLargeurPanneauEtroit = 124;
 constexpr int kMarge = 8;
 
 QLabel* etiquette(QWidget* parent, const char* name, const QString& text, const QString& tip = {}) {
@@ -165,9 +166,11 @@ frmRecadrage::frmRecadrage() {
   cmdAnnuler->setGeometry(124, 482, 116, 30);
 
   // The ratio panel opens over the frames below it.
-  fraRatioRecadrage = new MaxBox(QStringLiteral("Ratio recadrage  (+/-)"), panneau_);
+  // A child of the window, not of the panel: on a narrow screen it opens over the view.
+  fraRatioRecadrage = new MaxBox(QStringLiteral("Ratio recadrage  (+/-)"), this);
   fraRatioRecadrage->setObjectName(QStringLiteral("fraRatioRecadrage"));
   fraRatioRecadrage->setToolTip(QStringLiteral("Permet de modifier les proportions du recadrage"));
+  fraRatioRecadrage->setAutoFillBackground(true);
   QWidget* corps = fraRatioRecadrage->body();
   corps->setAutoFillBackground(true);
   auto* gr = new QGridLayout(corps);
@@ -224,7 +227,7 @@ frmRecadrage::frmRecadrage() {
   hv->addWidget(cmdValiderRatio);
   hv->addWidget(cmdAnnulerRatio);
   gr->addLayout(hv, 6, 0, 1, 2);
-  fraRatioRecadrage->setGeometry(0, 0, kLargeurPanneau, fraRatioRecadrage->sizeHint().height());
+  fraRatioRecadrage->resize(kLargeurPanneau, fraRatioRecadrage->sizeHint().height());
   fraRatioRecadrage->setExpandedHeight(fraRatioRecadrage->sizeHint().height());
   fraRatioRecadrage->raise();
   for (QWidget* w : std::initializer_list<QWidget*>{txtLargeurPix, txtHauteurPix, lblLargeur, lblHauteur, lblSeparateurX})
@@ -242,6 +245,8 @@ frmRecadrage::frmRecadrage() {
   connect(cmdValiderRatio, &CommandButton::Click, this, &frmRecadrage::cmdValiderRatio_Click);
   connect(cmdAnnulerRatio, &CommandButton::Click, this, &frmRecadrage::cmdAnnulerRatio_Click);
   connect(VScroll1, &QScrollBar::valueChanged, this, &frmRecadrage::VScroll1_Change);
+  connect(fraRatioRecadrage, &MaxBox::Expand, this, &frmRecadrage::placerPanneauRatio);
+  connect(fraRatioRecadrage, &MaxBox::Collapse, this, &frmRecadrage::placerPanneauRatio);
   connect(cmdOK, &CommandButton::Click, this, &frmRecadrage::cmdOK_Click);
   connect(cmdAnnuler, &CommandButton::Click, this, &frmRecadrage::cmdAnnuler_Click);
   DisposerCadresRatio();
@@ -318,18 +323,46 @@ void frmRecadrage::Form_Resize() {
   if (isLoaded() && cadre_) redimensionner();
 }
 
+// Closed, the ratio panel is as wide as the side panel; open, it takes the room its
+// choices need, over the view when the side panel is narrow.
+void frmRecadrage::placerPanneauRatio() {
+  const int largeur = fraRatioRecadrage->isExpanded() ? std::max(kLargeurPanneau, panneau_->width()) : panneau_->width();
+  fraRatioRecadrage->setGeometry(panneau_->geometry().right() + 1 - largeur, kMarge, largeur, fraRatioRecadrage->height());
+  fraRatioRecadrage->raise();
+}
+
+void frmRecadrage::disposerPanneau(int largeur) {
+  for (QGroupBox* g : {fraSlider, fraTaille, fraRatioFixe, fraPosition, fraBordure}) g->resize(largeur, g->height());
+  const int case_ = largeur >= 200 ? 24 : 16;
+  for (PictureBox* p : picCouleur) p->setFixedSize(case_, case_ * 5 / 6);
+  fraBordure->layout()->setSpacing(largeur >= 200 ? 6 : 2);
+  const int bouton = (largeur - 8) / 2;
+  cmdOK->setGeometry(0, 482, bouton, 30);
+  cmdAnnuler->setGeometry(largeur - bouton, 482, bouton, 30);
+}
+
 void frmRecadrage::redimensionner() {
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(), frameGeometry().height() * screen::twipsPerPixelY());
   picConteneur->resize(Picture1->size());
   VScroll1->setVisible(job.EcranMoyen);
   VScroll1->setEnabled(job.EcranMoyen);
-  const int droite = picConteneur->geometry().right() + 4;
+  const int droite = picConteneur->geometry().right() + 2;
   VScroll1->move(droite, 50);
   const int barre = job.EcranMoyen ? VScroll1->sizeHint().width() : 0;
-  panneau_->setGeometry(droite + barre + kMarge, kMarge, kLargeurPanneau, 520);
+  // The panel narrows on screens too small for the view and the whole panel.
+  const int marge = job.EcranMoyen ? 4 : kMarge;
+  const int gauche = droite + barre + marge;
+  int largeur = kLargeurPanneau;
+  if (auto ecran = screen::info()) {
+    const int bords = frameGeometry().width() - width();
+    largeur = std::clamp(ecran->width - bords - gauche - marge, kLargeurPanneauEtroit, kLargeurPanneau);
+  }
+  disposerPanneau(largeur);
+  panneau_->setGeometry(gauche, kMarge, largeur, 520);
+  placerPanneauRatio();
   Label2->setGeometry(kMarge, picConteneur->geometry().bottom() + 6, std::max(picConteneur->width(), 300), 20);
   if (!isMinimized()) {
-    const QSize voulu(std::max(panneau_->geometry().right() + kMarge, static_cast<int>(12000 / screen::twipsPerPixelX())),
+    const QSize voulu(std::max(panneau_->geometry().right() + 1 + marge, static_cast<int>(12000 / screen::twipsPerPixelX())),
                       std::max(Label2->geometry().bottom() + kMarge, panneau_->geometry().bottom() + kMarge));
     if (size() != voulu) resize(voulu);
     VScroll1->resize(VScroll1->sizeHint().width(), std::max(20, job.HauteurFeuillePix - 150));
@@ -489,6 +522,7 @@ void frmRecadrage::chkTaille_Click() {
 void frmRecadrage::cmdAnnulerRatio_Click() {
   optRatioRecadrage[0]->setValue(true);
   fraRatioRecadrage->setExpanded(false);
+  placerPanneauRatio();
 }
 
 void frmRecadrage::cmdValiderRatio_Click() {
@@ -543,6 +577,7 @@ void frmRecadrage::ratioPersonnaliseOuFixe() {
   }
   montrerFormes();
   fraRatioRecadrage->setExpanded(false);
+  placerPanneauRatio();
   setWindowTitle(cadre_->titre());
 }
 

@@ -98,6 +98,8 @@ class frmRecadrage : public forms::Form {
 
  private:
   void redimensionner();
+  void disposerPanneau(int largeur);
+  void placerPanneauRatio();
   void placer();
   void montrerFormes();
   void epinglerEnPassant();

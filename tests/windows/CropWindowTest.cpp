@@ -419,6 +419,40 @@ TEST_F(CropWindowTest, CropThenResizeKeepsTheProportions) {
   EXPECT_EQ(Info_Width(job.ImageFormatee), 600);
 }
 
+TEST_F(CropWindowTest, AMediumScreenGetsTheSmallViewAndAScrollBar) {
+  screen::setOverride(ScreenInfo{900, 700, 24, 60, false, 0, 96, 96});
+  principal()->layoutWindow();
+  ASSERT_TRUE(job.EcranMoyen);
+  job.ChoixFormatMesure = "1";
+  frmRecadrage* w = ouvrir(1600, 1200);
+  EXPECT_EQ(job.ChoixFormatMesure, "1");  // borrowed for the view, then given back
+  EXPECT_EQ(w->Picture1->size(), QSize(640, 480));
+  EXPECT_EQ(w->picConteneur->size(), QSize(640, 480));
+  EXPECT_FALSE(w->VScroll1->isHidden());
+  EXPECT_EQ(w->VScroll1->y(), 50);
+  EXPECT_EQ(w->VScroll1->minimum(), 0);
+  EXPECT_EQ(w->VScroll1->maximum(), static_cast<int>(num::roundHalfEven(job.HauteurFeuillePix / 20.0)));
+  EXPECT_EQ(w->VScroll1->height(), job.HauteurFeuillePix - 150);
+  w->VScroll1->setValue(4);
+  EXPECT_EQ(w->Picture1->y(), -20);
+  EXPECT_EQ(w->lblLcadrage->text(), "L: 800");
+  EXPECT_LE(w->geometry().right(), 900);
+  // The ratio panel opens over the view, its right edge on the panel's.
+  EXPECT_EQ(w->fraRatioRecadrage->geometry().right(), w->cmdAnnuler->mapTo(w, QPoint(w->cmdAnnuler->width() - 1, 0)).x());
+}
+
+TEST_F(CropWindowTest, AnImageMadeByTheProgramOpensPinned) {
+  job.SecondFormatage = true;
+  frmRecadrage* w = ouvrir(1600, 1200);
+  EXPECT_EQ(w->chkBloquerDeplacement->value(), 1);
+  EXPECT_TRUE(w->lblRatio->text().isEmpty());
+  glisser(w->Picture1, QPoint(400, 300), QPoint(400, 300));
+  EXPECT_FLOAT_EQ(w->shpCadreSelection->Left(), 0.0f);
+  w->Slider1->setValue_(7000);
+  EXPECT_TRUE(w->lblRatio->text().isEmpty());
+  EXPECT_EQ(w->lblLcadrage->text(), "L: 1120");
+}
+
 // Pictures of the window, written to $OSTRAVEL_SHOTS when it is set (under Xvfb).
 TEST_F(CropWindowTest, Screenshots) {
   const QString shots = qEnvironmentVariable("OSTRAVEL_SHOTS");
@@ -442,4 +476,17 @@ TEST_F(CropWindowTest, Screenshots) {
   w->cmdOK->click();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   if (QScreen* s = QGuiApplication::primaryScreen()) s->grabWindow(0).save(QDir(shots).filePath("crop-after.png"));
+
+  // The smallest screen the program accepts.
+  screen::setOverride(ScreenInfo{800, 600, 24, 60, false, 0, 96, 96});
+  ASSERT_TRUE(f->ChargerImage(photo));
+  f->layoutWindow();
+  f->Toolbar2_ButtonClick("Recadrer");
+  w = frmRecadrage::instance();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_LE(w->frameGeometry().width(), 800);
+  ASSERT_TRUE(w->grab().save(QDir(shots).filePath("crop-800.png")));
+  ouvrirPanneau(w->fraRatioRecadrage);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(QDir(shots).filePath("crop-800-ratio-panel.png")));
 }
