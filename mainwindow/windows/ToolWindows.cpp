@@ -95,13 +95,9 @@ void unloadForNewImage() { unloadAll(step1Unloads()); }
 bool isAbsentMenuItem(const QString& name) {
   static const QSet<QString> s{
       "mnuOuvriFichierEtalon",
-      "mnuRecadrer",
       "mnuMesurerEtalon",
       "mnuMesureImage",
       "mnuMesureImageTemp",
-      "mnuFiltre",
-      "mnuFiltres2",
-      "mnuAnnulerFiltres",
       "mnuAnnulerAnnotation",
       "mnuEditComments",
   };
@@ -113,8 +109,6 @@ bool isAbsentToolButton(const QString& key) {
       "Mesure",
       "anotations",
       "Etalonner",
-      "Recadrer",
-      "Filtres",
   };
   return s.contains(key);
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/ToolWindows.h"
+#include "retouch/windows/RetouchCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -241,6 +242,7 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
+  retouchcommands::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -1043,6 +1045,10 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
   } else if (key == u"Importer") {
     lblTickCount->clear();
     exportimport::ImporterImage(this);
+  } else if (key == u"Recadrer") {
+    retouchcommands::Toolbar2_Recadrer(this);
+  } else if (key == u"Filtres") {
+    retouchcommands::Toolbar2_Filtres(this);
   } else if (key == u"Copier") {
     saveactions::Toolbar2_Copier(this);
   }
