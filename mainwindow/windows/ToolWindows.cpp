@@ -104,7 +104,6 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuFiltre",
       "mnuFiltres2",
       "mnuAnnulerFiltres",
-      "mnuAnnulerAnnotation",
       "mnuEditComments",
       "mnuMesures",
   };

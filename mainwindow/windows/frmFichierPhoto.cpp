@@ -33,6 +33,7 @@
 #include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/DisplayLayout.h"
+#include "mainwindow/ImageFilter.h"
 #include "mainwindow/MetadataImport.h"
 #include "mainwindow/OutputSizing.h"
 #include "mainwindow/RecentFiles.h"
@@ -40,6 +41,7 @@
 #include "mainwindow/windows/ImageActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/AnnotationRemoval.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
 #include "measure/TableMesureFile.h"
@@ -240,6 +242,7 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
+  annotationremoval::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -502,14 +505,7 @@ void frmFichierPhoto::Form_Load() {
   job.EtapeTravail = 0;
   AfficherEtape();
 
-  filtre_ = QStringLiteral(
-      "Tous formats supportés|*.BMP;*.GIF;*.JPEG;*.JPG;*.PSD;*.PCD;*.PNG|"
-      "Joint Photographic Experts Group  (*.JPG, *.JPEG)|*.JPG;*.JPEG|"
-      "Windows / OS2 Bitmap  (*.BMP)|*.BMP|"
-      "Portable Network Graphics  (*.PNG)|*.PNG|"
-      "Adobe / PhotoShop  (*.PSD)|*.PSD|"
-      "Kodak / PhotoCD  (*.PCD)|*.PCD|"
-      "Graphics Interchange Format  (*.GIF)|*.GIF|");
+  filtre_ = FiltreImagesOuverture();
 
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(),
                  frameGeometry().height() * screen::twipsPerPixelY());
