@@ -113,7 +113,6 @@ bool isAbsentMenuItem(const QString& name) {
 bool isAbsentToolButton(const QString& key) {
   static const QSet<QString> s{
       "Mesure",
-      "anotations",
       "Etalonner",
       "Recadrer",
       "Filtres",

@@ -45,6 +45,7 @@
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
 #include "measure/TableMesureFile.h"
+#include "retouch/windows/frmAnnotations2.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
@@ -1020,6 +1021,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       AfficherComposeur();
     } else if (key == u"Sauver") {
       saveactions::Toolbar1_Sauver(this);
+    } else if (key == u"anotations") {
+      AfficherAnnotations();
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();

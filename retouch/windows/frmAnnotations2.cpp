@@ -1,5 +1,7 @@
 #include "retouch/windows/frmAnnotations2.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QClipboard>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/CommonDialogs.h"
@@ -19,6 +23,7 @@
 #include "core/SharedRoutines.h"
 #include "core/windows/ModMain.h"
 #include "mainwindow/ImageFilter.h"
+#include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/AppError.h"
 #include "platform/Canvas.h"
@@ -26,6 +31,10 @@
 #include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
+#include "retouch/AnnotationCollage.h"
+#include "retouch/AnnotationCommit.h"
+#include "retouch/AnnotationGrid.h"
+#include "retouch/AnnotationPlacement.h"
 
 using namespace annotation;
 
@@ -100,6 +109,40 @@ void liberer(ImageHandle& h) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- up-down
+
+namespace annotationui {
+
+UpDown::UpDown(QWidget* parent) : QWidget(parent), haut_(new QToolButton(this)), bas_(new QToolButton(this)) {
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  haut_->setArrowType(Qt::UpArrow);
+  bas_->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {haut_, bas_}) {
+    b->setAutoRepeat(true);
+    b->setFixedSize(16, 11);
+    l->addWidget(b);
+  }
+  connect(haut_, &QToolButton::clicked, this, [this] { setValue(value_ + 1); });
+  connect(bas_, &QToolButton::clicked, this, [this] { setValue(value_ - 1); });
+}
+
+void UpDown::setValue(int v) {
+  v = std::clamp(v, min_, max_);
+  if (v == value_) return;
+  value_ = v;
+  emit Change();
+}
+
+void UpDown::setRange(int minimum, int maximum) {
+  min_ = minimum;
+  max_ = std::max(minimum, maximum);
+  setValue(value_);
+}
+
+}  // namespace annotationui
+
 template <class F>
 void frmAnnotations2::proteger(const char* procedure, F&& f) {
   try {
@@ -126,13 +169,18 @@ frmAnnotations2::frmAnnotations2() {
   construireLigne();
   construireTexte();
   construireCollage();
+  construirePointeur();
+  construireGrille();
   placerPanneaux();
   colonne_.push_back(astuceCadre_);
   placerColonne();
   --silence_;
 }
 
-frmAnnotations2::~frmAnnotations2() { IO_DestroyImage(ImageTravailAnnot); }
+frmAnnotations2::~frmAnnotations2() {
+  IO_DestroyImage(ImageTravailAnnot);
+  IO_DestroyImage(ImageCollage);
+}
 
 void frmAnnotations2::construireZone() {
   picCadre = nomme(new QFrame(this), "picCadre");
@@ -185,6 +233,49 @@ void frmAnnotations2::construireZone() {
   lngRepereH = nomme(new LineItem(picImage), "lngRepereH");
   lngRepereV = nomme(new LineItem(picImage), "lngRepereV");
   for (LineItem* l : {lngRepereH, lngRepereV}) l->hide();
+  linCrossH = nomme(new LineItem(picImage), "linCrossH");
+  linCrossV = nomme(new LineItem(picImage), "linCrossV");
+  for (LineItem* l : {linCrossH, linCrossV}) {
+    l->setBorderColor(kRouge);
+    l->hide();
+  }
+
+  // The collage picture, its outline and its validation box.
+  shpCollage = nomme(new ShapeItem(picImage), "shpCollage");
+  shpCollage->setBorderColor(kRouge);
+  shpCollage->setBorderStyle(Canvas::DrawDash);
+  shpCollage->hide();
+  picCollage = nomme(new PictureBox(picImage), "picCollage");
+  picCollage->setAutoSize(true);
+  picCollage->setCursor(Qt::SizeAllCursor);
+  picCollage->hide();
+  picValidationCollage = nomme(new QFrame(picCollage), "picValidationCollage");
+  picValidationCollage->setGeometry(0, 0, 52, 24);
+  const char* bullesCollage[2] = {"Valider le collage", "Annuler le collage"};
+  for (int i = 0; i < 2; ++i) {
+    cmdDialogueCollage[i] = new CommandButton(picValidationCollage);
+    cmdDialogueCollage[i]->setIcon(icones[i]);
+    cmdDialogueCollage[i]->setToolTip(QString::fromUtf8(bullesCollage[i]));
+    cmdDialogueCollage[i]->setGeometry(i * 26, 0, 26, 24);
+    connect(cmdDialogueCollage[i], &CommandButton::Click, this, [this, i] { cmdDialogueCollage_Click(i); });
+    connect(cmdDialogueTexte[i], &CommandButton::Click, this, [this, i] { cmdDialogueTexte_Click(i); });
+  }
+  nommer(cmdDialogueCollage, "cmdDialogueCollage");
+  connect(picCollage, &PictureBox::Click, this, &frmAnnotations2::picCollage_Click);
+
+  connect(picImage, &PictureBox::MouseDown, this,
+          [this](int b, int sh, int x, int y) { picImage_MouseDown(b, sh, static_cast<float>(x), static_cast<float>(y)); });
+  connect(picImage, &PictureBox::MouseMove, this,
+          [this](int b, int sh, int x, int y) { picImage_MouseMove(b, sh, static_cast<float>(x), static_cast<float>(y)); });
+  connect(picImage, &PictureBox::MouseUp, this,
+          [this](int b, int sh, int x, int y) { picImage_MouseUp(b, sh, static_cast<float>(x), static_cast<float>(y)); });
+  // Over the text editor and its buttons the cross-hair goes.
+  for (QWidget* w : {static_cast<QWidget*>(picEditeur), static_cast<QWidget*>(txtEdition),
+                     static_cast<QWidget*>(picValidation), static_cast<QWidget*>(cmdDialogueTexte[0]),
+                     static_cast<QWidget*>(cmdDialogueTexte[1])}) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
 }
 
 void frmAnnotations2::construireCommandes() {
@@ -491,6 +582,20 @@ void frmAnnotations2::construireCollage() {
   lv->setContentsMargins(4, 2, 4, 4);
   lv->setSpacing(2);
 
+  auto* sources = new QWidget(cadre);
+  auto* ls = new QHBoxLayout(sources);
+  ls->setContentsMargins(0, 0, 0, 0);
+  const char* textes[2] = {"Ouvrir fichier", "Presse papier"};
+  const char* bulles[2] = {"Choisir un fichier à coller", "Coller du presse papier"};
+  for (int i = 0; i < 2; ++i) {
+    cmdOuvrirImage[i] = new CommandButton(QString::fromLatin1(textes[i]), sources);
+    cmdOuvrirImage[i]->setToolTip(QString::fromUtf8(bulles[i]));
+    ls->addWidget(cmdOuvrirImage[i]);
+    connect(cmdOuvrirImage[i], &CommandButton::Click, this, [this, i] { cmdOuvrirImage_Click(i); });
+  }
+  nommer(cmdOuvrirImage, "cmdOuvrirImage");
+  lv->addWidget(sources);
+
   auto* bord = new QWidget(cadre);
   auto* lb = new QHBoxLayout(bord);
   lb->setContentsMargins(0, 0, 0, 0);
@@ -527,6 +632,111 @@ void frmAnnotations2::construireCollage() {
   connect(cmdValiderMenuCollage, &CommandButton::Click, this, &frmAnnotations2::cmdValiderMenuCollage_Click);
 }
 
+void frmAnnotations2::construirePointeur() {
+  auto* cadre = nomme(new QGroupBox(QStringLiteral(" Point.souris  "), this), "fraPointeur");
+  auto* l = new QGridLayout(cadre);
+  l->setContentsMargins(3, 2, 3, 3);
+  l->setSpacing(2);
+  // The five kinds: none, short, long, short and thick, long and thick.
+  for (int i = 0; i < 5; ++i) {
+    picPointeur[i] = new PictureBox(cadre);
+    picPointeur[i]->setBorderStyle(1);
+    picPointeur[i]->setFixedSize(21, 21);
+    picPointeur[i]->setBackColor(kBlanc);
+    picPointeur[i]->setToolTip(QStringLiteral("Taille et forme du pointeur"));
+    picPointeur[i]->setCursor(Qt::PointingHandCursor);
+    if (i > 0) {
+      const int demi = i == 1 || i == 3 ? 5 : 9;
+      picPointeur[i]->setDrawWidth(i >= 3 ? 2 : 1);
+      picPointeur[i]->Line(8 - demi, 8, 8 + demi, 8, 0);
+      picPointeur[i]->Line(8, 8 - demi, 8, 8 + demi, 0);
+    }
+    l->addWidget(picPointeur[i], 0, i);
+    connect(picPointeur[i], &PictureBox::Click, this, [this, i] { picPointeur_Click(i); });
+  }
+  nommer(picPointeur, "picPointeur");
+  const OleColor couleurs[6] = {kRouge, 0x000000, 0xFF0000, 0x00FF00, kBlanc, kGrisClair};
+  auto* rangee = new QHBoxLayout;
+  rangee->setSpacing(2);
+  for (int i = 0; i < 6; ++i) {
+    picCouleur[i] = pastille(cadre, couleurs[i], QStringLiteral("Choix d'une couleur (pointeur et tracé)"));
+    picCouleur[i]->setFixedSize(16, 16);
+    rangee->addWidget(picCouleur[i]);
+    connect(picCouleur[i], &PictureBox::Click, this, [this, i] { picCouleur_Click(i); });
+  }
+  nommer(picCouleur, "picCouleur");
+  l->addLayout(rangee, 1, 0, 1, 5);
+  colonne_.push_back(cadre);
+}
+
+void frmAnnotations2::construireGrille() {
+  auto* cadre = nomme(new QGroupBox(QStringLiteral(" Afficher une grille "), this), "fraGrille");
+  auto* l = new QGridLayout(cadre);
+  l->setContentsMargins(3, 2, 3, 3);
+  l->setHorizontalSpacing(2);
+  l->setVerticalSpacing(1);
+  QFont petite = font();
+  petite.setPointSizeF(std::max(6.0, petite.pointSizeF() - 1));
+  const char* textes[2] = {"Appliquer", "Effacer"};
+  const char* bulles[2] = {"Dessiner la grille", "Effacer la grille"};
+  // Each size under its caption, with its up-down and one of the two buttons beside it.
+  auto ligne = [&](int rang, const QString& texte, const char* nomTexte, const char* nomUpDown, QLineEdit*& box,
+                   annotationui::UpDown*& upDown, int i) {
+    QLabel* e = etiquette(texte, cadre);
+    e->setFont(petite);
+    box = nomme(new QLineEdit(cadre), nomTexte);
+    box->setFixedWidth(30);
+    box->setToolTip(QStringLiteral("Vous pouvez saisir directement dans ce champ"));
+    box->installEventFilter(this);
+    upDown = nomme(new annotationui::UpDown(cadre), nomUpDown);
+    cmdGrille[i] = new CommandButton(QString::fromLatin1(textes[i]), cadre);
+    cmdGrille[i]->setToolTip(QString::fromLatin1(bulles[i]));
+    cmdGrille[i]->setFont(petite);
+    cmdGrille[i]->setStyleSheet(QStringLiteral("padding: 2px 1px;"));
+    connect(cmdGrille[i], &CommandButton::Click, this, [this, i] { cmdGrille_Click(i); });
+    l->addWidget(e, rang, 0, 1, 3);
+    l->addWidget(box, rang + 1, 0);
+    l->addWidget(upDown, rang + 1, 1);
+    l->addWidget(cmdGrille[i], rang + 1, 2);
+  };
+  ligne(0, QStringLiteral("Largeur (pix)"), "txtgrilleL", "UpDownL", txtgrilleL, UpDownL, 0);
+  ligne(2, QStringLiteral("Hauteur (pix)"), "txtgrilleH", "UpDownH", txtgrilleH, UpDownH, 1);
+  nommer(cmdGrille, "cmdGrille");
+  connect(txtgrilleL, &QLineEdit::textChanged, this, &frmAnnotations2::txtgrilleL_Change);
+  connect(txtgrilleH, &QLineEdit::textChanged, this, &frmAnnotations2::txtgrilleH_Change);
+  connect(UpDownL, &annotationui::UpDown::Change, this, &frmAnnotations2::UpDownL_Change);
+  connect(UpDownH, &annotationui::UpDown::Change, this, &frmAnnotations2::UpDownH_Change);
+
+  lblInfoGrille = etiquette(QStringLiteral("ligne - colonne"), cadre, "lblInfoGrille");
+  lblInfoGrille->setFont(petite);
+  lblInfoGrille->setWordWrap(true);
+  l->addWidget(lblInfoGrille, 4, 0, 1, 3);
+  QLabel* legende = etiquette(QStringLiteral("Microns (L x H) :"), cadre);
+  legende->setFont(petite);
+  l->addWidget(legende, 5, 0, 1, 3);
+  lblEquivMicrons = etiquette(QString(), cadre, "lblEquivMicrons");
+  lblEquivMicrons->setFont(petite);
+  l->addWidget(lblEquivMicrons, 6, 0, 1, 3);
+
+  auto* nuancier = new QGridLayout;
+  nuancier->setSpacing(2);
+  const OleColor couleurs[8] = {0x404040, 0xC0C0C0, 0x800000, 0xFF0000, 0x008000, 0xC0FFC0, 0xC000C0, 0xFFC0FF};
+  for (int i = 0; i < 8; ++i) {
+    picColorGrille[i] = pastille(cadre, couleurs[i], QStringLiteral("Couleur de la grille"));
+    picColorGrille[i]->setFixedSize(18, 16);
+    nuancier->addWidget(picColorGrille[i], i / 4, i % 4);
+    connect(picColorGrille[i], &PictureBox::Click, this, [this, i] { picColorGrille_Click(i); });
+  }
+  nommer(picColorGrille, "picColorGrille");
+  shpColorEnCours = nomme(pastille(cadre, couleurs[0], QString()), "shpColorEnCours");
+  shpColorEnCours->setFixedSize(22, 34);
+  shpColorEnCours->setCursor(Qt::ArrowCursor);
+  nuancier->addWidget(shpColorEnCours, 0, 4, 2, 1);
+  l->addLayout(nuancier, 7, 0, 1, 3);
+  grilleCadre_ = cadre;
+  colonne_.push_back(cadre);
+}
+
 // The three panels open downwards over the image, wide enough for what they hold, and
 // close back to their title.
 void frmAnnotations2::placerPanneaux() {
@@ -561,7 +771,9 @@ void frmAnnotations2::placerColonne() {
   for (QWidget* w : colonne_) {
     if (!w) continue;
     // The tip wraps: its frame is as high as the wrapped text.
-    const int h = w == astuceCadre_ ? lblInfosFenetre->heightForWidth(108) + 30 : w->sizeHint().height();
+    int h = w->sizeHint().height();
+    if (w == astuceCadre_) h = lblInfosFenetre->heightForWidth(108) + 30;
+    if (w == grilleCadre_) h += lblInfoGrille->heightForWidth(108) - lblInfoGrille->sizeHint().height();
     w->setGeometry(2, y, 116, h);
     y += h + 4;
   }
@@ -593,6 +805,10 @@ void frmAnnotations2::dessinerStyles() {
 }
 
 bool frmAnnotations2::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) &&
+      (watched == picEditeur || watched == txtEdition || watched == picValidation ||
+       watched == cmdDialogueTexte[0] || watched == cmdDialogueTexte[1]))
+    cacherCroix();
   if (event->type() == QEvent::KeyPress) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     auto* k = static_cast<QKeyEvent*>(event);
@@ -622,11 +838,25 @@ void frmAnnotations2::Form_Load() {
   lngRepereH->setBorderColor(kRouge);
   lngRepereV->setBorderColor(kRouge);
 
+  picCollage->setBorderStyle(0);
+  CollageEnCours = false;
+  CollageFige = false;
   ++silence_;
   optBordVignette[0]->setValue(true);
   optEpBord[0]->setValue(true);
   optCoulBord[0]->setValue(true);
   --silence_;
+
+  // Grid: cells of 100 x 100 pixels within 1 to 300, the first swatch's colour.
+  for (annotationui::UpDown* u : {UpDownL, UpDownH}) {
+    u->setRange(1, 300);
+    u->setValue(100);
+  }
+  txtgrilleH->setText(QString::number(UpDownH->value()));
+  txtgrilleL->setText(QString::number(UpDownL->value()));
+  CouleurGrille = picColorGrille[0]->BackColor();
+  shpColorEnCours->setBackColor(CouleurGrille);
+  lblEquivMicrons->clear();
 
   combEpaisseurLigne->addItems({"1", "2", "3", "4", "5", "6"});
   combTaillePointeur->addItems({"2", "4", "6", "8", "10", "12", "14", "16", "18", "30", "60"});
@@ -641,6 +871,8 @@ void frmAnnotations2::Form_Load() {
   RazInfos();
   ChargerValeurs();
   ChargerImageTravail();
+  picPointeur_Click(1);
+  picCouleur_Click(0);
 
   HScroll1->setValue(0);
   VScroll1->setValue(0);
@@ -657,6 +889,7 @@ void frmAnnotations2::Form_Unload(int& cancel) {
   ViderUndo();
   IO_DestroyImage(ImageTravailAnnot);
   PileUndo.toutLiberer();
+  IO_DestroyImage(ImageCollage);
   EcritureIni();
   frmFichierPhoto::instance()->Show();
 }
@@ -1222,4 +1455,545 @@ void frmAnnotations2::optBordVignette_Click(int index) {
   if (silence_) return;
   fraEpBord->setVisible(index == 0);
   fraCoulBord->setVisible(index == 0);
+}
+
+// ---------------------------------------------------------------- the cross-hair
+
+void frmAnnotations2::DeplacerPointeur(float x, float y) {
+  linCrossH->setX1(x - TailleCroix / 2.0);
+  linCrossH->setX2(linCrossH->X1() + TailleCroix);
+  linCrossH->setY1(y);
+  linCrossH->setY2(y);
+  linCrossH->show();
+  linCrossV->setY1(y - TailleCroix / 2.0);
+  linCrossV->setY2(linCrossV->Y1() + TailleCroix);
+  linCrossV->setX1(x);
+  linCrossV->setX2(x);
+  linCrossV->show();
+}
+
+void frmAnnotations2::AppliquerPointeur() {
+  for (LineItem* l : {linCrossH, linCrossV}) {
+    l->setBorderColor(CouleurCroix);
+    l->setBorderWidth(EpaisseurCroix);
+  }
+}
+
+void frmAnnotations2::picPointeur_Click(int index) {
+  static const int16_t tailles[5] = {0, 60, 1500, 60, 1500};
+  static const int16_t epaisseurs[5] = {1, 1, 1, 2, 2};
+  if (index < 0 || index > 4) return;
+  TailleCroix = tailles[index];
+  EpaisseurCroix = epaisseurs[index];
+  AppliquerPointeur();
+}
+
+void frmAnnotations2::picCouleur_Click(int index) {
+  if (index < 0 || index > 5) return;
+  CouleurCroix = picCouleur[index]->BackColor();
+  AppliquerPointeur();
+}
+
+void frmAnnotations2::cacherCroix() {
+  linCrossV->hide();
+  linCrossH->hide();
+}
+
+// ---------------------------------------------------------------- the mouse on the canvas
+
+namespace {
+int mode(const std::array<OptionButton*, 4>& options) {
+  for (int i = 0; i < 4; ++i)
+    if (options[i]->value()) return i;
+  return -1;
+}
+}  // namespace
+
+void frmAnnotations2::dessiner(const Segment& s) { picImage->Line(s.x1, s.y1, s.x2, s.y2); }
+
+void frmAnnotations2::picImage_MouseDown(int button, int shift, float x, float y) {
+  Q_UNUSED(shift);
+  DeplacerPointeur(x, y);
+  if (CollageEnCours) {
+    // The picture is taken up, centred under the mouse.
+    shpCollage->move(x - shpCollage->Width() / 2, y - shpCollage->Height() / 2, shpCollage->Width(),
+                     shpCollage->Height());
+    picCollage->move(static_cast<int>(num::roundHalfEven(x - picCollage->width() / 2.0)),
+                     static_cast<int>(num::roundHalfEven(y - picCollage->height() / 2.0)));
+    CollageFige = false;
+    picCollage->show();
+    return;
+  }
+  if (button != 1) return;
+  if (chkNumAuto->value() == 1)
+    txtEdition->setText(QStringLiteral(" ") + QString::number(CompteurNumAuto) + QStringLiteral(" "));
+  const int m = mode(optTexteEtLigne);
+  if (m == 2) {
+    picEditeur->show();
+    picValidation->hide();
+  } else {
+    picEditeur->hide();
+    picValidation->hide();
+  }
+  if (m == 3) {
+    picImage->setForeColor(reglages.CoteColor);
+    picImage->setDrawWidth(2);
+  }
+  lngRepereV->hide();
+  lngRepereH->hide();
+  DebutX = x;
+  DebutY = y;
+  AngleLigne = 0;
+  LongueurLigne = 0;
+  EcartX = EcartY = 0;
+  PointCalculeX = PointCalculeY = 0;
+  FinX = FinY = 0;
+}
+
+void frmAnnotations2::picImage_MouseMove(int button, int shift, float x, float y) {
+  Q_UNUSED(shift);
+  DeplacerPointeur(x, y);
+  if (CollageEnCours && !CollageFige) {
+    shpCollage->move(x - shpCollage->Width() / 2, y - shpCollage->Height() / 2, shpCollage->Width(),
+                     shpCollage->Height());
+    picCollage->move(static_cast<int>(num::roundHalfEven(shpCollage->Left())),
+                     static_cast<int>(num::roundHalfEven(shpCollage->Top())));
+    return;
+  }
+  if (button != 1 || CollageEnCours) return;
+
+  // The rubber band: everything not committed is drawn afresh.
+  picImage->clearOverlay();
+  proteger("CalculAngle", [&] { AngleLigne = CalculAngle(DebutX, DebutY, x, y, AngleLigne); });
+  const int m = mode(optTexteEtLigne);
+  if (m == 2) {
+    picEditeur->move(static_cast<int>(num::roundHalfEven(x - picEditeur->width() / 2.0)),
+                     static_cast<int>(num::roundHalfEven(y)));
+    return;
+  }
+  proteger("picImage_MouseMove", [&] {
+    LongueurLigne = num::toInt16(static_cast<double>(CalculerDistance(DebutX, x, DebutY, y)));
+  });
+  lblLongueurLigne->setText(QStringLiteral("Long. = ") + QString::number(LongueurLigne) + QStringLiteral(" pix"));
+
+  const bool cercle = optPointeur[1]->value() && m != 3;
+  const bool bride = chkBriderLigne->value() == 1;
+  if (cercle) {
+    proteger("SoustrairePointeur", [&] {
+      const Point p = SoustrairePointeur(x, y, AngleLigne, LongueurLigne, reglages.PointerSize);
+      PointCalculeX = p.x;
+      PointCalculeY = p.y;
+    });
+  }
+  const float departX = cercle ? PointCalculeX : DebutX;
+  const float departY = cercle ? PointCalculeY : DebutY;
+  if (bride) {
+    proteger("BriderLigne", [&] {
+      const LigneBridee l =
+          BriderLigne(departX, departY, AngleLigne, LongueurLigne, reglages.PointerSize, optPointeur[1]->value(), m == 3);
+      dessiner(l.segment);
+      FinBrideeX = l.finX;
+      FinBrideeY = l.finY;
+      AngleLigne = l.angle;
+    });
+  } else {
+    dessiner({departX, departY, x, y});
+  }
+
+  // The angle shown: a multiple of 45 reached by hand stands out.
+  const int a = static_cast<int>(num::roundHalfEven(AngleLigne));
+  QFont f = lblAngle->font();
+  QPalette pal = lblAngle->palette();
+  if (!AngleRemarquable(a)) {
+    f.setBold(false);
+    pal.setColor(QPalette::Window, ole::toColor(kBoutonFace));
+  } else if (!bride) {
+    f.setBold(true);
+    pal.setColor(QPalette::Window, ole::toColor(kVertClair));
+  }
+  lblAngle->setFont(f);
+  lblAngle->setPalette(pal);
+  lblAngle->setText(QStringLiteral("Angle = ") + QString::number(a) + QStringLiteral("°"));
+
+  // The mark at the start of the line.
+  proteger("DessinerExtLigne", [&] {
+    if (m == 3) {
+      for (const Segment& t : DessinerExtLigne(DebutX, DebutY, AngleLigne, 90, 4)) dessiner(t);
+      return;
+    }
+    const int16_t taille = reglages.PointerSize;
+    switch (reglages.PointerChoose) {
+      case 1:
+        picImage->Circle(DebutX, DebutY, taille);
+        break;
+      case 2:
+        picImage->Line(DebutX - taille / 2.0, DebutY - taille / 2.0, DebutX + taille / 2.0, DebutY + taille / 2.0,
+                       picImage->ForeColor(), Canvas::Box::Outline);
+        break;
+      case 3: {
+        // The angle as typed in its box; a text that does not read keeps the setting's.
+        const float angle = static_cast<float>(lireDecimal(combAngleFleche->currentText()).value_or(reglages.AngleFleche));
+        for (const Segment& t : DessinerExtLigne(DebutX, DebutY, AngleLigne, angle, taille)) dessiner(t);
+        break;
+      }
+      default:
+        break;
+    }
+  });
+}
+
+void frmAnnotations2::picImage_MouseUp(int button, int shift, float x, float y) {
+  Q_UNUSED(shift);
+  if (CollageEnCours) {
+    picCollage->move(static_cast<int>(num::roundHalfEven(shpCollage->Left())),
+                     static_cast<int>(num::roundHalfEven(shpCollage->Top())));
+    picCollage->show();
+    CollageFige = true;
+    return;
+  }
+  if (button != 1) return;
+  try {
+    QFont f = lblAngle->font();
+    f.setBold(false);
+    lblAngle->setFont(f);
+    QPalette pal = lblAngle->palette();
+    pal.setColor(QPalette::Window, ole::toColor(kBoutonFace));
+    lblAngle->setPalette(pal);
+    const int h = picEditeur->height(), w = picEditeur->width(), wV = picValidation->width();
+
+    if (chkBriderLigne->value() == 1) {
+      FinX = FinBrideeX;
+      FinY = FinBrideeY;
+    } else {
+      FinX = x;
+      FinY = y;
+    }
+    const int m = mode(optTexteEtLigne);
+    if (m == 2) {
+      // A text alone: the anchor cross, the editor where the moves left it, the
+      // validation box under it (above it near the bottom).
+      lngRepereV->setLine(x, y - 30, x, y + 50);
+      lngRepereH->setLine(x - 80, y, x + 80, y);
+      lngRepereV->show();
+      lngRepereH->show();
+      picEditeur->show();
+      picValidation->move(PlacerValidationTexteSeul(x, y, h, w, HauteurImageAnnot));
+      picValidation->show();
+      txtEdition->setFocus();
+      txtEdition->end(false);
+      DebutX = x;
+      DebutY = y;
+      return;
+    }
+    if (!TraceRetenue(FinX, FinY, LongueurLigne)) {
+      AnnulerEdition();
+      return;
+    }
+    EcartY = FinY - DebutY;
+    EcartX = FinX - DebutX;
+    lblX->setText(QStringLiteral("l.X = ") + num::singleToText(EcartX));
+    lblY->setText(QStringLiteral("l.Y = ") + num::singleToText(EcartY));
+    const SensTrace sens = SensDeLaTrace(EcartX, EcartY, AngleLigne);
+    FinAGauche = sens.finAGauche;
+    LigneVerticale = sens.ligneVerticale;
+    FinEnHaut = sens.finEnHaut;
+    const PlaceBoites b = PlacerBoitesLigne(FinX, FinY, sens, h, w, wV, LargeurImageAnnot);
+    picEditeur->move(b.editeur);
+    picValidation->move(b.validation);
+    lblGaucheDroite->setText(b.cote);
+
+    if (m == 0) {
+      picEditeur->show();
+      picValidation->show();
+      picEditeur->raise();
+      picValidation->raise();
+      txtEdition->setFocus();
+      txtEdition->end(false);
+    } else if (m == 1) {
+      picEditeur->hide();
+      picValidation->hide();
+      txtEdition->setText(QStringLiteral(" "));
+      CollerTexte();
+    } else if (m == 3) {
+      picEditeur->hide();
+      picValidation->hide();
+      txtEdition->setText(QStringLiteral(" "));
+      proteger("DessinerExtLigne", [&] {
+        for (const Segment& t : DessinerExtLigne(FinX, FinY, AngleLigne, 90, 4)) dessiner(t);
+      });
+      proteger("CalculerMillieuLigne", [&] {
+        const Point p = CalculerMillieuLigne(FinX, FinY, AngleLigne, LongueurLigne);
+        PointCalculeX = p.x;
+        PointCalculeY = p.y;
+      });
+      CollerTexte();
+    }
+  } catch (const AppError& e) {
+    ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("picImage_MouseUp"), nomFeuille()));
+  }
+}
+
+// ---------------------------------------------------------------- the commit
+
+void frmAnnotations2::cmdDialogueTexte_Click(int index) {
+  if (index == 0) {
+    CollerTexte();
+  } else {
+    AnnulerEdition();
+    RazInfos();
+  }
+}
+
+void frmAnnotations2::CollerTexte() {
+  try {
+    if (NbUndo >= 199) {
+      ui::MsgBox(QStringLiteral("Attention, maximum de textes (undo) atteint !"));
+      AnnulerEdition();
+      return;
+    }
+    const int m = mode(optTexteEtLigne);
+    const QString texte = TexteAEcrire(txtEdition->text(), optFondTexte[1]->value());
+
+    // What the canvas shows, strokes included, becomes the bitmap.
+    if (!Convert_PictureToImage(picImage->composed(), ImageTravailAnnot)) messageKit();
+    lngRepereV->hide();
+    lngRepereH->hide();
+
+    auto ecrire = [&](const QString& t, const PoseTexte& p, const QString& police, int16_t taille, bool gras,
+                      bool italique, bool souligne, OleColor fond, OleColor couleur, int angle) {
+      if (!Effect_OverlayText(ImageTravailAnnot, t, p.top, p.left, p.bottom, p.right, p.horizontal, p.vertical, true,
+                              false, false, police, taille, gras, italique, souligne, false, fond, couleur, angle, 5,
+                              0.75))
+        messageKit();
+    };
+    const Reglages& r = reglages;
+    if (m == 0) {
+      ecrire(texte, PoseTexteLigne(FinX, FinY, FinAGauche, LigneVerticale, FinEnHaut, r.TxtFontSize), r.TxtFontName,
+             r.TxtFontSize, r.TxtFontBold, r.TxtFontItalic, r.TxtFontUnderline, r.TxtBackColor, r.TxtFontColor, 0);
+    } else if (m == 2) {
+      ecrire(texte, PoseTexteSeul(DebutX, DebutY, r.TxtFontSize), r.TxtFontName, r.TxtFontSize, r.TxtFontBold,
+             r.TxtFontItalic, r.TxtFontUnderline, r.TxtBackColor, r.TxtFontColor, 0);
+    } else if (m == 3) {
+      // Without a usable scale ("0" or not a number counts as none) the line goes alone.
+      if (const auto k = EchelleMicronsParPixel(job.EchellePix, job.EchelleMic)) {
+        ecrire(LibelleCote(LongueurLigne, *k, optUniteCote[0]->value(), r.CoteUnite),
+               PoseCote(PointCalculeX, PointCalculeY), r.CoteFontName, r.CoteFontSize, true, false, false, kAucune,
+               r.CoteColor, AngleLibelle(AngleLigne));
+      }
+    }
+
+    bool ok = false;
+    const QImage img = imageDe(ImageTravailAnnot, &ok);
+    if (ok) {
+      picImage->setPicture(img);
+    } else {
+      messageKit();
+    }
+    EnregistrerCommit();
+    if (m == 0 || m == 2) {
+      if (chkNumAuto->value() == 1) ++CompteurNumAuto;
+      txtCptNumAuto->setText(QString::number(CompteurNumAuto));
+    }
+    AnnulerEdition();
+  } catch (const AppError& e) {
+    ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("CollerTexte"), nomFeuille()));
+  }
+}
+
+// ---------------------------------------------------------------- collage
+
+void frmAnnotations2::replierPanneaux() {
+  for (MaxBox* m : {fraTexte, fraLigne, fraCollage}) ouvrirPanneau(m, false);
+}
+
+void frmAnnotations2::cmdOuvrirImage_Click(int index) {
+  try {
+    AnnulerEdition();
+    if (CollageEnCours) {
+      ouvrirPanneau(fraCollage, false);
+      ui::MsgBox(QStringLiteral("Vous avez déjà un collage en cours ...\r\nVeuillez finaliser celui-ci !"),
+                 ui::vbExclamation, QStringLiteral("Collage en cours"));
+      return;
+    }
+    if (index == 0) {
+      int32_t flags = 0x281004;
+      QString fichier, titre, filtre = FiltreImages;
+      const QString depart = job.RepTravail.isEmpty() ? job.RacineDisque : job.RepTravail;
+      if (CD_ShowOpen_Save(this, flags, fichier, titre, QString(), QStringLiteral("  Choisir une image ..."), filtre,
+                           depart, true))
+        ChargerImageCollage(false, fichier);
+    } else if (index == 1) {
+      if (!Clipboard_Get(ImageCollage)) {
+        ui::MsgBox(QStringLiteral("Votre presse papier semble vide\r\nou ne contient pas d'image ..."),
+                   ui::vbExclamation, QStringLiteral("Presse-papier"));
+        return;
+      }
+      ChargerImageCollage(true, QString());
+    }
+  } catch (const AppError& e) {
+    ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("cmdOuvrirImage_Click"), nomFeuille()));
+  }
+}
+
+void frmAnnotations2::ChargerImageCollage(bool pressePapier, const QString& fichier) {
+  if (pressePapier != fichier.isEmpty()) return;
+  try {
+    if (!pressePapier) {
+      if (!IO_LoadImage(fichier, ImageCollage, -1, 0)) {
+        ui::MsgBox(QStringLiteral("Error(A) - ") + Error_GetLast());
+        return;
+      }
+    }
+    LargeurCollage = Info_Width(ImageCollage);
+    HauteurCollage = Info_Height(ImageCollage);
+    if (CollageTropGrand(pressePapier, LargeurCollage, HauteurCollage, LargeurImageAnnot, HauteurImageAnnot)) {
+      QApplication::restoreOverrideCursor();
+      AnnulerCollage();
+      ui::MsgBox(QStringLiteral("Votre collage est plus grand que l'image de destination !"), ui::vbExclamation,
+                 QStringLiteral(" Erreur collage"));
+      return;
+    }
+    bool ok = false;
+    QImage image = imageDe(ImageCollage, &ok);
+    if (!ok) {
+      ui::MsgBox(QStringLiteral("Error(B) - ") + Error_GetLast());
+      AnnulerCollage();
+      return;
+    }
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (optBordVignette[0]->value()) {
+      int epaisseur = 0, couleur = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (optEpBord[i]->value()) epaisseur = i;
+        if (optCoulBord[i]->value()) couleur = i;
+      }
+      const BordureCollage b = Bordure(epaisseur, couleur, LargeurCollage, HauteurCollage);
+      if (!MemoryDC_FillRectangle(image, b.gauche, b.haut, b.largeur, b.hauteur, b.couleur, b.epaisseur,
+                                  drawstyle::Solid, kAucune, fillstyle::None))
+        ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
+    }
+    picCollage->setPicture(image);
+    if (!Convert_PictureToImage(picCollage->image(), ImageCollage)) ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
+    replierPanneaux();
+    CollageEnCours = true;
+    CollageFige = true;
+    // Shown at the top-left corner of what the frame shows of the image.
+    const QPoint coin(-picImage->x(), -picImage->y());
+    picCollage->move(coin);
+    shpCollage->move(coin.x(), coin.y(), picCollage->width(), picCollage->height());
+    picCollage->show();
+    picCollage->raise();
+    RazInfos();
+    ui::MsgBox(QStringLiteral("Cliquez (1x) sur votre collage puis le déplacer.\r\nCliquez à nouveau pour figer.\r\n"
+                              "Finalement, validez (ou annulez)."),
+               ui::vbInformation, QStringLiteral(" Infos collage"));
+    AnnulerEdition();
+  } catch (const AppError& e) {
+    ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("ChargerImageCollage"), nomFeuille()));
+  }
+}
+
+void frmAnnotations2::picCollage_Click() {
+  AnnulerEdition();
+  replierPanneaux();
+  picCollage->hide();
+  shpCollage->move(shpCollage->Left(), shpCollage->Top(), picCollage->width(), picCollage->height());
+  shpCollage->show();
+  CollageFige = false;
+}
+
+void frmAnnotations2::cmdDialogueCollage_Click(int index) {
+  if (index == 0) {
+    CollerPicCollage();
+  } else {
+    AnnulerCollage();
+  }
+  AnnulerEdition();
+}
+
+void frmAnnotations2::CollerPicCollage() {
+  if (!CollageEnCours) return;
+  try {
+    if (NbUndo >= 199) {
+      ui::MsgBox(QStringLiteral("Attention, maximum de textes (undo) atteint !"));
+      return;
+    }
+    const int gauche = static_cast<int>(num::roundHalfEven(shpCollage->Left()));
+    const int haut = static_cast<int>(num::roundHalfEven(shpCollage->Top()));
+    // The kit cuts off what lies outside the image.
+    if (!Effect_OverlayPicture(ImageTravailAnnot, ImageCollage, gauche, haut, 255)) {
+      ui::MsgBox(QStringLiteral("Error(A) - ") + Error_GetLast());
+      AnnulerCollage();
+      return;
+    }
+    bool ok = false;
+    const QImage img = imageDe(ImageTravailAnnot, &ok);
+    if (!ok) {
+      ui::MsgBox(QStringLiteral("Error(B) - ") + Error_GetLast());
+      return;
+    }
+    picImage->setPicture(img);
+    if (!Convert_PictureToImage(picImage->Picture(), ImageTravailAnnot)) messageKit();
+    EnregistrerCommit();
+    AnnulerCollage();
+  } catch (const AppError& e) {
+    ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("CollerPicCollage"), nomFeuille()));
+  }
+}
+
+void frmAnnotations2::AnnulerCollage() {
+  picCollage->hide();
+  shpCollage->hide();
+  picCollage->setPicture(QImage());
+  IO_DestroyImage(ImageCollage);
+  CollageEnCours = false;
+  CollageFige = false;
+  picImage->clearOverlay();
+}
+
+// ---------------------------------------------------------------- grid
+
+void frmAnnotations2::cmdGrille_Click(int index) {
+  AnnulerEdition();
+  picImage->clearOverlay();
+  if (index != 0) return;
+  const int largeur = picImage->ScaleWidth(), hauteur = picImage->ScaleHeight();
+  picImage->setDrawWidth(1);
+  for (const Segment& l : LignesGrille(largeur, hauteur, UpDownL->value(), UpDownH->value()))
+    picImage->Line(l.x1, l.y1, l.x2, l.y2, CouleurGrille);
+  lblInfoGrille->setText(InfoGrille(largeur, hauteur, UpDownL->value(), UpDownH->value()));
+  placerColonne();
+  proteger("cmdGrille_Click", [&] {
+    lblEquivMicrons->setText(MicronsGrille(job.EchellePix, job.EchelleMic, UpDownL->value(), UpDownH->value()));
+  });
+  picImage->setDrawWidth(reglages.LineBorder);
+}
+
+void frmAnnotations2::saisieGrille(QLineEdit* box, annotationui::UpDown* upDown) {
+  const SaisieGrille s = CorrigerSaisieGrille(box->text(), upDown->Min(), upDown->Max());
+  if (!s.numerique) return;
+  // A corrected text runs this again with the text it now shows.
+  if (s.texte != box->text()) {
+    box->setText(s.texte);
+    return;
+  }
+  upDown->setValue(s.valeur);
+}
+
+void frmAnnotations2::txtgrilleL_Change() { saisieGrille(txtgrilleL, UpDownL); }
+void frmAnnotations2::txtgrilleH_Change() { saisieGrille(txtgrilleH, UpDownH); }
+void frmAnnotations2::UpDownL_Change() { txtgrilleL->setText(QString::number(UpDownL->value())); }
+void frmAnnotations2::UpDownH_Change() { txtgrilleH->setText(QString::number(UpDownH->value())); }
+
+void frmAnnotations2::picColorGrille_Click(int index) {
+  CouleurGrille = picColorGrille[index]->BackColor();
+  shpColorEnCours->setBackColor(CouleurGrille);
+}
+
+// ---------------------------------------------------------------- the step toolbar
+
+void AfficherAnnotations() {
+  toolwindows::unloadAll(toolwindows::annotationsUnloads());
+  frmFichierPhoto::instance()->cmdReduirTxtExif_Click();
+  frmAnnotations2::instance()->Show();
 }
