@@ -1485,6 +1485,14 @@ void frmAjouterEscutelle::cmdListeDefaut_Click() {
 // ---------------------------------------------------------------- the step toolbar
 
 void AfficherComposeur() {
+  // An annotated image already holds its escutelle: a new composition would lay a second
+  // one over it. "Supprimer annotations" gives the composition back first.
+  if (job.Annotations) {
+    ui::MsgBox(QStringLiteral("Votre image est annotée : le escutelle ne peut pas être refait par-dessus.\r\n"
+                              "Supprimez d'abord les annotations (menu Outils/Supprimer annotations)."),
+               ui::vbExclamation, QStringLiteral("Escutelle"));
+    return;
+  }
   toolwindows::unloadAll(toolwindows::escutelleUnloads());
   frmAjouterEscutelle::instance()->Show();
 }

@@ -98,7 +98,6 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuMesurerEtalon",
       "mnuMesureImage",
       "mnuMesureImageTemp",
-      "mnuAnnulerAnnotation",
       "mnuEditComments",
   };
   return s.contains(name);
@@ -107,7 +106,6 @@ bool isAbsentMenuItem(const QString& name) {
 bool isAbsentToolButton(const QString& key) {
   static const QSet<QString> s{
       "Mesure",
-      "anotations",
       "Etalonner",
   };
   return s.contains(key);

@@ -34,6 +34,7 @@
 #include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/DisplayLayout.h"
+#include "mainwindow/ImageFilter.h"
 #include "mainwindow/MetadataImport.h"
 #include "mainwindow/OutputSizing.h"
 #include "mainwindow/RecentFiles.h"
@@ -41,10 +42,12 @@
 #include "mainwindow/windows/ImageActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/AnnotationRemoval.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/TableMenus.h"
 #include "measure/TableMesureFile.h"
+#include "retouch/windows/frmAnnotations2.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
@@ -243,6 +246,7 @@ void frmFichierPhoto::buildMenus() {
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
   retouchcommands::connectMenus(this);
+  annotationremoval::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -505,14 +509,7 @@ void frmFichierPhoto::Form_Load() {
   job.EtapeTravail = 0;
   AfficherEtape();
 
-  filtre_ = QStringLiteral(
-      "Tous formats supportés|*.BMP;*.GIF;*.JPEG;*.JPG;*.PSD;*.PCD;*.PNG|"
-      "Joint Photographic Experts Group  (*.JPG, *.JPEG)|*.JPG;*.JPEG|"
-      "Windows / OS2 Bitmap  (*.BMP)|*.BMP|"
-      "Portable Network Graphics  (*.PNG)|*.PNG|"
-      "Adobe / PhotoShop  (*.PSD)|*.PSD|"
-      "Kodak / PhotoCD  (*.PCD)|*.PCD|"
-      "Graphics Interchange Format  (*.GIF)|*.GIF|");
+  filtre_ = FiltreImagesOuverture();
 
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(),
                  frameGeometry().height() * screen::twipsPerPixelY());
@@ -1028,6 +1025,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       AfficherComposeur();
     } else if (key == u"Sauver") {
       saveactions::Toolbar1_Sauver(this);
+    } else if (key == u"anotations") {
+      AfficherAnnotations();
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
