@@ -51,6 +51,8 @@ void PictureBox::paintEvent(QPaintEvent* e) {
   paintItems(p);
 }
 
+void PictureBox::addItem(PictureItem* item) { items_.append(item); }
+
 QList<PictureItem*> PictureBox::items() const {
   QList<PictureItem*> out;
   for (const QPointer<PictureItem>& i : items_)

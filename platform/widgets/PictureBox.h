@@ -46,7 +46,7 @@ class PictureBox : public QFrame, public Canvas {
 
  private:
   friend class PictureItem;
-  void addItem(PictureItem* item) { items_.append(item); }
+  void addItem(PictureItem* item);
   void paintItems(QPainter& p) const;
   QList<QPointer<PictureItem>> items_;
   QPoint surfacePoint(const QMouseEvent* e) const;
