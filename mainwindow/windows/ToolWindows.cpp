@@ -97,8 +97,6 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuOuvriFichierEtalon",
       "mnuRecadrer",
       "mnuMesurerEtalon",
-      "mnuMesureImage",
-      "mnuMesureImageTemp",
       "mnuGestionTables",
       "mnuAjoutTable",
       "mnuFiltre",
@@ -106,14 +104,12 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuAnnulerFiltres",
       "mnuAnnulerAnnotation",
       "mnuEditComments",
-      "mnuMesures",
   };
   return s.contains(name);
 }
 
 bool isAbsentToolButton(const QString& key) {
   static const QSet<QString> s{
-      "Mesure",
       "anotations",
       "Etalonner",
       "Recadrer",

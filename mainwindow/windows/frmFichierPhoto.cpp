@@ -38,6 +38,7 @@
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/windows/Icons.h"
 #include "mainwindow/windows/ImageActions.h"
+#include "mainwindow/windows/MeasureActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
 #include "mainwindow/windows/ExportImport.h"
@@ -240,6 +241,7 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
+  measureactions::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -907,6 +909,28 @@ void frmFichierPhoto::mnuOuvriFichier_Click() {
   }
 }
 
+// A calibration image: opened like any image (not a recent file), then calibrated.
+void frmFichierPhoto::mnuOuvriFichierEtalon_Click() {
+  const QString start = !job.RepEtalon.isEmpty() && FolderExists(job.RepEtalon) ? job.RepEtalon : QDir::currentPath();
+  imgAccueil->hide();
+  ui::MsgBox(QStringLiteral("Dans la fenêtre suivante\r\nchosissez votre image d'étalon ..."), ui::vbInformation,
+             QStringLiteral("Etalonnage et création de tables"));
+  int32_t flags = 2625540;
+  QString name, title, filter = filtre_;
+  if (!CD_ShowOpen_Save(this, flags, name, title, QString(), QStringLiteral("  IMAGE D'ETALON"), filter, start, true))
+    return;
+  if (!FileExists(name)) {
+    ui::MsgBox(QStringLiteral("Fichier introuvable !"), ui::vbExclamation);
+    return;
+  }
+  BusyCursor busy;
+  // A load that failed keeps the previous image: that one is not calibrated.
+  if (!ChargerImage(name)) return;
+  ControleImage();
+  busy.release();
+  measureactions::mnuMesurerEtalon_Click();
+}
+
 // ---------------------------------------------------------------- recent files
 
 void frmFichierPhoto::LireListeRecent() {
@@ -1024,6 +1048,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       AfficherComposeur();
     } else if (key == u"Sauver") {
       saveactions::Toolbar1_Sauver(this);
+    } else if (key == u"Mesure") {
+      measureactions::Toolbar1_Mesure(this);
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
@@ -1043,6 +1069,8 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
     exportimport::ImporterImage(this);
   } else if (key == u"Copier") {
     saveactions::Toolbar2_Copier(this);
+  } else if (key == u"Etalonner") {
+    measureactions::Toolbar2_Etalonner(this);
   }
 }
 
