@@ -37,6 +37,18 @@ QByteArray toCp1252(const QString& text) {
   return out;
 }
 
+std::optional<char> cp1252Byte(char16_t c) {
+  const char b = encodeChar(c);
+  if (b == '?' && c != u'?') return std::nullopt;
+  return b;
+}
+
+bool fitsCp1252(const QString& text) {
+  for (QChar ch : text)
+    if (!cp1252Byte(ch.unicode())) return false;
+  return true;
+}
+
 QString fromCp1252(const QByteArray& bytes) {
   QString out;
   out.reserve(bytes.size());

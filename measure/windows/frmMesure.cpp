@@ -17,6 +17,7 @@
 #include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/MeasureArithmetic.h"
+#include "measure/windows/frmListeMesure.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
 #include "platform/Screen.h"
@@ -253,6 +254,7 @@ void frmMesure::construireMenuGauche() {
       named(new CommandButton(QStringLiteral("Sortir"), m), QStringLiteral("cmdSortirMesurerEtalon"));
   cmdSortirMesurerEtalon->setToolTip(QStringLiteral("Revenir à la fenêtre principale"));
   cmdSortirMesurerEtalon->setGeometry(104, y, 94, 30);
+  connect(cmdListeMesure, &CommandButton::Click, this, &frmMesure::cmdListeMesure_Click);
   connect(cmdEffacerMesurerEtalon, &CommandButton::Click, this, &frmMesure::cmdEffacerMesurerEtalon_Click);
   connect(cmdRestartRecupEchelle, &CommandButton::Click, this, &frmMesure::cmdRestartRecupEchelle_Click);
   connect(cmdSortirMesurerEtalon, &CommandButton::Click, this, &frmMesure::cmdSortirMesurerEtalon_Click);
@@ -463,8 +465,6 @@ void frmMesure::InitMenu() {
       setWindowTitle(QStringLiteral(" Mesure sur image ..."));
     }
     cmdListeMesure->setVisible(mode == 2);
-    // The notebook comes with its own window; until then the button is offered but idle.
-    cmdListeMesure->setEnabled(false);
     lblUniteMesure->setText(mode == 2 ? QStringLiteral("µm") : QStringLiteral("pixels"));
     optLigne[mode == 2 ? 2 : 0]->setValue(true);
     picChkModeLoupe->setVisible(mode == 0);
@@ -669,6 +669,13 @@ void frmMesure::picImage_MouseUp(int button, int shift, float x, float y) {
         picRecupEchelle->raise();
         txtMicTemp->setFocus();
         break;
+      case 2:
+        if (forms::isLoaded<frmListeMesure>() && frmListeMesure::instance()->isVisible()) {
+          frmListeMesure* carnet = frmListeMesure::instance();
+          carnet->txtMesure[1]->setText(txtMesurePixel->text());
+          carnet->txtMesure[2]->setFocus();
+        }
+        break;
       default:
         break;
     }
@@ -748,6 +755,8 @@ void frmMesure::cmdSortirMesurerEtalon_Click() {
   Unload();
   if (forms::isLoaded<frmFichierPhoto>()) frmFichierPhoto::instance()->Show();
 }
+
+void frmMesure::cmdListeMesure_Click() { frmListeMesure::instance()->Show(); }
 
 void frmMesure::TimerAstuce_Timer() {
   picAstuce->hide();

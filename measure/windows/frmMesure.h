@@ -116,6 +116,7 @@ class frmMesure : public forms::Form {
   void picPointeur_Click(int index);
   void cmdEffacerMesurerEtalon_Click();
   void cmdSortirMesurerEtalon_Click();
+  void cmdListeMesure_Click();
   void cmdCopierInfos_Click();
   void cmdAnnulerDialogue_Click();
   void TimerAstuce_Timer();

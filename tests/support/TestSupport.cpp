@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 
 #include "platform/Clock.h"
@@ -36,6 +39,22 @@ ui::ScriptedService& ui() { return *gUi; }
 bool hasTool(const QString& name) {
   if (name.startsWith(u'/')) return QFileInfo(name).isExecutable();
   return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension) {
+  const QString out = home() + QStringLiteral("/lo-out");
+  QDir().mkpath(out);
+  QProcess p;
+  p.start(QStringLiteral("soffice"),
+          {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(home() + QStringLiteral("/lo-profile")).toString(),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), out,
+           document});
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return {};
+  }
+  return readFile(out + u'/' + QFileInfo(document).completeBaseName() + u'.' + extension);
 }
 
 void installFreshUi() {
