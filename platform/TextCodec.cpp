@@ -43,6 +43,12 @@ QByteArray toCp1252(const QString& text) {
   return out;
 }
 
+std::optional<char> cp1252Byte(char16_t c) {
+  const char b = encodeChar(c);
+  if (b == '?' && c != u'?') return std::nullopt;
+  return b;
+}
+
 bool fitsCp1252(const QString& text) {
   for (QChar ch : text)
     if (byteOf(ch.unicode()) < 0) return false;  // a surrogate has no byte either

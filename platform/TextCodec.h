@@ -2,11 +2,14 @@
 // Windows-1252 text, as the program's data files have always been written.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace codec {
 
 // Each character outside Windows-1252 becomes "?".
 QByteArray toCp1252(const QString& text);
+// The byte of one character, nothing when Windows-1252 has none for it.
+std::optional<char> cp1252Byte(char16_t c);
 // True when every character of `text` has a Windows-1252 byte.
 bool fitsCp1252(const QString& text);
 // Windows-1252 when the text fits it (the files stay as they always were), else UTF-8,

@@ -96,8 +96,6 @@ bool isAbsentMenuItem(const QString& name) {
   static const QSet<QString> s{
       "mnuOuvriFichierEtalon",
       "mnuMesurerEtalon",
-      "mnuMesureImage",
-      "mnuMesureImageTemp",
       "mnuEditComments",
   };
   return s.contains(name);
@@ -105,7 +103,6 @@ bool isAbsentMenuItem(const QString& name) {
 
 bool isAbsentToolButton(const QString& key) {
   static const QSet<QString> s{
-      "Mesure",
       "Etalonner",
   };
   return s.contains(key);

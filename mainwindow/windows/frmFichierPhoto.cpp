@@ -40,6 +40,7 @@
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/windows/Icons.h"
 #include "mainwindow/windows/ImageActions.h"
+#include "mainwindow/windows/MeasureActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
 #include "mainwindow/windows/AnnotationRemoval.h"
@@ -247,6 +248,7 @@ void frmFichierPhoto::buildMenus() {
   imageactions::connectMenus(this);
   retouchcommands::connectMenus(this);
   annotationremoval::connectMenus(this);
+  measureactions::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -908,6 +910,28 @@ void frmFichierPhoto::mnuOuvriFichier_Click() {
   }
 }
 
+// A calibration image: opened like any image (not a recent file), then calibrated.
+void frmFichierPhoto::mnuOuvriFichierEtalon_Click() {
+  const QString start = !job.RepEtalon.isEmpty() && FolderExists(job.RepEtalon) ? job.RepEtalon : QDir::currentPath();
+  imgAccueil->hide();
+  ui::MsgBox(QStringLiteral("Dans la fenêtre suivante\r\nchosissez votre image d'étalon ..."), ui::vbInformation,
+             QStringLiteral("Etalonnage et création de tables"));
+  int32_t flags = 2625540;
+  QString name, title, filter = filtre_;
+  if (!CD_ShowOpen_Save(this, flags, name, title, QString(), QStringLiteral("  IMAGE D'ETALON"), filter, start, true))
+    return;
+  if (!FileExists(name)) {
+    ui::MsgBox(QStringLiteral("Fichier introuvable !"), ui::vbExclamation);
+    return;
+  }
+  BusyCursor busy;
+  // A load that failed keeps the previous image: that one is not calibrated.
+  if (!ChargerImage(name)) return;
+  ControleImage();
+  busy.release();
+  measureactions::mnuMesurerEtalon_Click();
+}
+
 // ---------------------------------------------------------------- recent files
 
 void frmFichierPhoto::LireListeRecent() {
@@ -1027,6 +1051,8 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       saveactions::Toolbar1_Sauver(this);
     } else if (key == u"anotations") {
       AfficherAnnotations();
+    } else if (key == u"Mesure") {
+      measureactions::Toolbar1_Mesure(this);
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
@@ -1050,6 +1076,8 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
     retouchcommands::Toolbar2_Filtres(this);
   } else if (key == u"Copier") {
     saveactions::Toolbar2_Copier(this);
+  } else if (key == u"Etalonner") {
+    measureactions::Toolbar2_Etalonner(this);
   }
 }
 

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 
 #include "platform/Clock.h"
@@ -88,6 +91,22 @@ OrdinaryUser::~OrdinaryUser() {
   if (!switched_) return;
   ::setfsuid(0);
   ::setfsgid(0);
+}
+
+QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension) {
+  const QString out = home() + QStringLiteral("/lo-out");
+  QDir().mkpath(out);
+  QProcess p;
+  p.start(QStringLiteral("soffice"),
+          {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(home() + QStringLiteral("/lo-profile")).toString(),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), out,
+           document});
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return {};
+  }
+  return readFile(out + u'/' + QFileInfo(document).completeBaseName() + u'.' + extension);
 }
 
 void installFreshUi() {

@@ -25,6 +25,10 @@ bool exists(const QString& path);
 ui::ScriptedService& ui();
 // True when an outside program is on the PATH; tests that need one skip without it.
 bool hasTool(const QString& name);
+// Converts a document with LibreOffice (soffice --headless --convert-to `format`, e.g.
+// "txt:Text (encoded):UTF8" or "html") and returns the bytes of the result; empty when the
+// conversion failed. The profile lives in this test's home.
+QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension);
 
 // While it lives, a write that would make a file larger than `bytes` fails as on a full
 // disk (the size limit of `ulimit -f`, with SIGXFSZ ignored so the write just fails).

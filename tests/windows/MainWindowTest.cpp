@@ -224,9 +224,12 @@ TEST_F(MainWindowTest, StepDisplayEnablesTheStepsSets) {
   EXPECT_EQ(f->Toolbar1->buttonValue("Escutelle"), 1);
   EXPECT_EQ(f->txtPoidsFichier->text(), QStringLiteral("N/A"));
   EXPECT_TRUE(f->menuItemWanted(f->mnuSauveResult));
+  EXPECT_TRUE(f->Toolbar1->buttonEnabled("Mesure"));
+  EXPECT_TRUE(f->mnuMesureImage->isEnabled());
   // What this program does not have stays disabled whatever the step asks.
-  EXPECT_FALSE(f->Toolbar1->buttonEnabled("Mesure"));
-  EXPECT_FALSE(f->mnuMesureImage->isEnabled());
+  EXPECT_FALSE(f->Toolbar1->buttonEnabled("anotations"));
+  EXPECT_FALSE(f->Toolbar2->buttonEnabled("Etalonner"));
+  EXPECT_FALSE(f->mnuMesurerEtalon->isEnabled());
   job.PoidsFichier = 245.5f;
   job.EtapeTravail = 4;
   AfficherEtape();
