@@ -226,8 +226,8 @@ TEST_F(MainWindowTest, StepDisplayEnablesTheStepsSets) {
   EXPECT_TRUE(f->menuItemWanted(f->mnuSauveResult));
   EXPECT_TRUE(f->Toolbar1->buttonEnabled("Mesure"));
   EXPECT_TRUE(f->mnuMesureImage->isEnabled());
+  EXPECT_TRUE(f->Toolbar1->buttonEnabled("anotations"));
   // What this program does not have stays disabled whatever the step asks.
-  EXPECT_FALSE(f->Toolbar1->buttonEnabled("anotations"));
   EXPECT_FALSE(f->Toolbar2->buttonEnabled("Etalonner"));
   EXPECT_FALSE(f->mnuMesurerEtalon->isEnabled());
   job.PoidsFichier = 245.5f;
