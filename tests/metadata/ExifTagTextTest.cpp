@@ -9,7 +9,6 @@
 #include "tests/support/TestSupport.h"
 
 using namespace tagtest;
-using tagtext::EntryValue;
 using K = ExifVariant::Kind;
 
 namespace {
@@ -138,17 +137,17 @@ void runCases(const QLocale& locale, bool french) {
   num::setLocale(locale);
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.what);
-    const EntryValue v = c.entry.view();
+    const CExifDirEnt e = c.entry.dirEnt();
     const QString want = french && !c.frText.isNull() ? c.frText : c.text;
     if (!c.name) {
-      EXPECT_EQ(tagtext::formattedValue(v), want);
-      const ExifVariant t = tagtext::firstComponent(v);
+      EXPECT_EQ(e.GetDataFormatted(), want);
+      const ExifVariant t = e.GetDataVariant();
       EXPECT_EQ(t.kind(), c.kind);
       EXPECT_EQ(t.toDouble(), c.number);
       continue;
     }
     QString text = kKeep;
-    EXPECT_EQ(tagtext::exifTagName(v, text), QString::fromLatin1(c.name));
+    EXPECT_EQ(e.GetTagName(text), QString::fromLatin1(c.name));
     EXPECT_EQ(text, want);
   }
 }
@@ -176,16 +175,25 @@ TEST_F(ExifTagTextTest, WindowsTextTags) {
       {bytes({0x41, 0, 0x42}), "A"},                                           // odd byte not read
       {bytes({0x3D, 0xD8, 0x00, 0xDE, 0, 0}), QString::fromUtf16(u"\U0001F600")},
   };
-  for (const auto& c : cases) EXPECT_EQ(tagtext::microsoftText(c.bytes), c.text);
+  for (const auto& c : cases)
+    EXPECT_EQ((Entry{0x9C9C, 1, static_cast<std::int32_t>(c.bytes.size()), c.bytes}.dirEnt()
+                   .GetMicrosoftTagFormatted()),
+              c.text);
 }
 
 TEST_F(ExifTagTextTest, OrientationSentences) {
-  EXPECT_EQ(tagtext::orientationSentence(le16({1})), "0th row : top  ;0th Column : left side");
-  EXPECT_EQ(tagtext::orientationSentence(le16({6})), "0th row : right side ;0th Column : top");
-  EXPECT_EQ(tagtext::orientationSentence(le16({8})), "0th row : left side ;0th Column : bottom");
-  EXPECT_EQ(tagtext::orientationSentence(le16({257})), "0th row : top  ;0th Column : left side");
-  EXPECT_EQ(tagtext::orientationSentence(le16({9})), "");
-  EXPECT_EQ(tagtext::orientationSentence({}), "");
+  struct {
+    Entry entry;
+    QString text;
+  } cases[] = {
+      {shortEntry(0x0112, {1}), "0th row : top  ;0th Column : left side"},
+      {shortEntry(0x0112, {6}), "0th row : right side ;0th Column : top"},
+      {shortEntry(0x0112, {8}), "0th row : left side ;0th Column : bottom"},
+      {shortEntry(0x0112, {257}), "0th row : top  ;0th Column : left side"},  // low byte only
+      {shortEntry(0x0112, {9}), ""},
+      {{0x0112, 3, 1, {}}, ""},  // no value bytes: no text, no failure
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.entry.dirEnt().GetOrientation(), c.text);
 }
 
 TEST_F(ExifTagTextTest, TableSizesAndRows) {

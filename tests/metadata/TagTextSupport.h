@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "metadata/CExifDirEnt.h"
 #include "metadata/ExifValue.h"
 
 // Readable texts in failure messages.
@@ -20,6 +21,17 @@ struct Entry {
   std::vector<std::uint8_t> bytes;
 
   tagtext::EntryValue view() const { return {tag, format, count, bytes}; }
+
+  // The same as a directory entry, the count kept as given (it may disagree with the bytes).
+  CExifDirEnt dirEnt() const {
+    CExifDirEnt e;
+    e.setTag(tag);
+    e.setDataFormat(static_cast<qint16>(format));
+    e.setDataBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<qsizetype>(bytes.size())));
+    e.setNumberOfComponent(count);
+    return e;
+  }
 };
 
 inline std::vector<std::uint8_t> le16(std::initializer_list<int> values) {
