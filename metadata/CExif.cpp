@@ -74,3 +74,57 @@ bool CExif::damaged() const {
       if (d.damaged()) return true;
   return false;
 }
+
+void CExif::readMakerNote(CExifDirEnt& entry, int align) {
+  auto note = std::make_unique<CMakerNote>();
+  note->setManufacture(GetManufacturer());
+  // A note is a byte run; one declared with wider components is carried as it stands.
+  if (CExifDirEnt::GetDataSize(entry.DataFormat()) == 1) {
+    const QByteArray bytes = entry.GetData();
+    const qint64 at = quint32(entry.OffsetToValue());
+    note->ReadIFD(meta::ByteView(bytes), at, at + bytes.size(), align);
+  }
+  makerNote_ = std::move(note);
+  makerNoteEntry_ = &entry;
+}
+
+void CExif::placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark) {
+  if (!makerNote_ || makerNoteEntry_ != &entry || entry.declaredSize() <= 4) {
+    entry.Adjust(pos, mark);
+    return;
+  }
+  if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("maker note offset"));
+  entry.setOffsetToValue(qint32(quint32(pos)));
+  makerNote_->AdjustMakerNote(pos, entry, meta::alignOf(mark));
+  pos += entry.getDataLength();
+  if (pos & 1) ++pos;
+}
+
+std::vector<CExif::Range> CExif::claimedRanges() const {
+  std::vector<Range> out{{0, 8}};
+  auto claim = [&](const CIFD& d) {
+    out.push_back({qint64(quint32(d.Offset())), 2 + 12 * qint64(d.NumberOfDirectories()) + 4});
+    for (const CExifDirEnt& e : d.Directories())
+      if (e.declaredSize() > 4) out.push_back({qint64(quint32(e.OffsetToValue())), e.getDataLength()});
+  };
+  for (const auto* list : {&ifd_, &subIfd_, &gps_})
+    for (const CIFD& d : *list) claim(d);
+  if (!interop_.Directories().isEmpty()) claim(interop_);
+  return out;
+}
+
+void CExif::extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, const std::vector<Range>& claimed) {
+  if (CExifDirEnt::GetDataSize(entry.DataFormat()) != 1 || entry.declaredSize() <= 4) return;
+  const qint64 start = quint32(entry.OffsetToValue());
+  const qint64 end = start + entry.getDataLength();
+  qint64 gapEnd = tiff.size;
+  for (const Range& r : claimed) {
+    if (r.start == start && r.length == entry.getDataLength()) continue;  // the note itself
+    const qint64 rEnd = r.start + r.length;
+    if (r.start >= end) gapEnd = std::min(gapEnd, r.start);
+    else if (rEnd > end) gapEnd = end;  // something overlaps the note's tail: leave it
+  }
+  if (gapEnd <= end || !tiff.has(start, gapEnd - start)) return;
+  entry.setDataBytes(tiff.bytes(start, gapEnd - start));
+  entry.setNumberOfComponent(qint32(gapEnd - start));
+}

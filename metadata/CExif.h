@@ -3,8 +3,10 @@
 // (CExifTIFF): directories, their editing by a selector, and the camera maker's id.
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 #include "metadata/CIFD.h"
+#include "metadata/CMakerNote.h"
 #include "metadata/CMarker.h"
 #include "metadata/MetaBytes.h"
 
@@ -44,6 +46,8 @@ class CExif {
   meta::OrderedList<CIFD>& GPS() { return gps_; }
   meta::OrderedList<CIFD>& SubIFD() { return subIfd_; }
   CIFD& InteroperabilityIFD() { return interop_; }
+  // The maker note, or none (a TIFF file without one).
+  CMakerNote* MakerNote() { return makerNote_.get(); }
 
   // Selector: 0.. ifd item n + 1, -1 the Exif sub-directory, -2 GPS, -3 Interoperability.
   // A selector that names no directory is error 5.
@@ -63,6 +67,20 @@ class CExif {
 
  protected:
   CIFD* select(qint32 IFDNumber);
+  struct Range {
+    qint64 start;
+    qint64 length;
+  };
+  // The TIFF bytes the model has read: header, directories, out-of-line values.
+  std::vector<Range> claimedRanges() const;
+  // A maker note's own directories may run on past the length its entry gives (some
+  // cameras count only the main directory): the bytes that follow the note up to the next
+  // part the model read are carried with it.
+  static void extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, const std::vector<Range>& claimed);
+  // Reads the note of a 0x927C entry whose value has been read from the TIFF bytes.
+  void readMakerNote(CExifDirEnt& entry, int align);
+  // In the offset pass: gives the note entry its place pos and lays the note out there.
+  void placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark);
 
   qint32 file_ = 0;
   QString originalFile_;
@@ -73,5 +91,7 @@ class CExif {
   meta::OrderedList<CIFD> gps_;
   meta::OrderedList<CIFD> subIfd_;
   CIFD interop_;
+  std::unique_ptr<CMakerNote> makerNote_;
+  const CExifDirEnt* makerNoteEntry_ = nullptr;  // the entry the note was read from
   bool damaged_ = false;
 };

@@ -59,6 +59,7 @@ void CExifJPEG::readSegment(const QByteArray& S) {
   CIFD& ifd0 = ifd_.Add(std::move(d0), QStringLiteral("IFD0"));
 
   bool subRead = false, gpsRead = false, interopRead = false;
+  CExifDirEnt* noteEntry = nullptr;
   for (CExifDirEnt& e : ifd0.Directories()) {
     if ((e.Tag() == kExifPointer && subRead) || (e.Tag() == kGpsPointer && gpsRead)) {
       damaged_ = true;  // a second pointer would be written back stale
@@ -75,6 +76,8 @@ void CExifJPEG::readSegment(const QByteArray& S) {
           if (i) interop_ = std::move(*i);
         } else if (e2.Tag() == kInteropPointer) {
           damaged_ = true;  // a second pointer would be written back stale
+        } else if (e2.Tag() == kMakerNote) {
+          noteEntry = &e2;  // the last one stays
         }
       }
     } else if (e.Tag() == kGpsPointer) {
@@ -86,9 +89,8 @@ void CExifJPEG::readSegment(const QByteArray& S) {
     }
   }
 
-  if (ifd1Offset != 0) {
-    auto d1p = readDir(ifd1Offset, nullptr);
-    if (!d1p) return;
+  std::unique_ptr<CIFD> d1p = ifd1Offset != 0 ? readDir(ifd1Offset, nullptr) : nullptr;
+  if (d1p) {
     CIFD& d1 = ifd_.Add(std::move(d1p), QStringLiteral("IFD1"));
     qint64 offset = 0, length = 0;
     for (const CExifDirEnt& e : d1.Directories()) {
@@ -111,8 +113,16 @@ void CExifJPEG::readSegment(const QByteArray& S) {
         damaged_ = true;
       } else {
         thumbnail_ = tiff.bytes(offset, length);
+        thumbnailAt_ = offset;
       }
     }
+  }
+
+  if (noteEntry) {
+    std::vector<Range> claimed = claimedRanges();
+    if (!thumbnail_.isEmpty()) claimed.push_back({thumbnailAt_, thumbnail_.size()});
+    extendMakerNote(*noteEntry, tiff, claimed);
+    readMakerNote(*noteEntry, align);
   }
 }
 
@@ -190,6 +200,8 @@ void CExifJPEG::AdjustOffsets(int k) {
     for (CExifDirEnt& e : S.Directories()) {
       if (e.Tag() == kInteropPointer) {
         if (!interopPtr) interopPtr = &e;
+      } else if (e.Tag() == kMakerNote) {
+        placeMakerNote(e, pos, mark);
       } else {
         e.Adjust(pos, mark);
       }

@@ -8,6 +8,8 @@
 
 class CExifJPEG : public CExif {
  public:
+  CExifJPEG() { makerNote_ = std::make_unique<CMakerNote>(); }
+
   qint32 Marker() const { return marker_; }
   void setMarker(qint32 v) { marker_ = v; }
   // The segment's length field.
@@ -37,4 +39,5 @@ class CExifJPEG : public CExif {
   qint32 areaSize_ = 0;
   QByteArray identifier_ = QByteArray(7, '\0');
   QByteArray thumbnail_;
+  qint64 thumbnailAt_ = 0;
 };

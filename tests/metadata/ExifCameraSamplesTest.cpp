@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QRegularExpression>
 
 #include "metadata/CExifJPEG.h"
 #include "tests/metadata/MetaTestSupport.h"
@@ -31,16 +32,19 @@ QList<Sample> cameraSamples() {
   return out;
 }
 
-// exiv2 -pv lines of several files, by file, for the groups the rewrite must keep.
+// exiv2 -pv lines of several files, by file, that the rewrite must keep: every group but
+// the thumbnail's (its offset moves) and exiv2's note position; pointers and the note's raw
+// bytes aside (they hold offsets).
 QMap<QString, QStringList> exivLines(const QStringList& files) {
-  static const QStringList groups = {"Image", "Photo", "GPSInfo", "Iop"};
-  static const QStringList pointers = {"0x8769", "0x8825", "0xa005"};
+  static const QStringList skippedGroups = {"Thumbnail", "MakerNote"};
+  static const QStringList pointers = {"0x8769", "0x8825", "0xa005", "0x927c"};
   QMap<QString, QStringList> out;
   const QByteArray text = mt::run(QStringLiteral("exiv2"), QStringList{QStringLiteral("-q"), QStringLiteral("-pv")} + files);
   for (const QByteArray& raw : text.split('\n')) {
     const QString line = QString::fromLatin1(raw);
     const QStringList f = line.simplified().split(' ');
-    if (f.size() < 3 || !groups.contains(f[2]) || pointers.contains(f[1])) continue;
+    if (f.size() < 3 || skippedGroups.contains(f[2]) || (f[2] != "Iop" && pointers.contains(f[1])))
+      continue;
     out[QFileInfo(f[0]).fileName()].append(line.mid(line.indexOf(f[1])));
   }
   return out;
@@ -56,7 +60,12 @@ QMap<QString, QSet<QString>> warnings(const QStringList& files) {
   for (const QByteArray& raw : text.split('\n')) {
     const QString line = QString::fromLatin1(raw).trimmed();
     if (line.startsWith(QStringLiteral("========"))) current = QFileInfo(line.mid(9).trimmed()).fileName();
-    else if (line.startsWith(QStringLiteral("Warning"))) out[current].insert(line.mid(line.indexOf(':') + 1).trimmed());
+    else if (line.startsWith(QStringLiteral("Warning"))) {
+      // A note whose offsets were wrong before stays wrong by another amount.
+      QString w = line.mid(line.indexOf(':') + 1).trimmed();
+      w.replace(QRegularExpression(QStringLiteral("\\(fix by -?\\d+\\?\\)")), QStringLiteral("(fix by N?)"));
+      out[current].insert(w);
+    }
   }
   return out;
 }
@@ -120,10 +129,9 @@ TEST_F(ExifCameraSamples, RewriteKeepsEveryValueAndIsStable) {
       const QString a = QFileInfo(before[i]).fileName();
       const QString b = QFileInfo(after[i]).fileName();
       for (const QString& w : w1.value(b)) {
-        // The maker note is carried as opaque bytes for now: its own offsets go stale.
-        if (w.contains(QStringLiteral("MakerNotes")) || w.contains(QStringLiteral("maker notes")) ||
-            w.contains(QStringLiteral("Preview")) || w.contains(QStringLiteral("IFD directory")))
-          continue;
+        // A Nikon preview kept in the Exif block away from its maker note is not carried
+        // (nothing of the model points at it); the pointer inside the note stays as it was.
+        if (w.startsWith(QStringLiteral("[minor] PreviewIFD:PreviewImageStart"))) continue;
         EXPECT_TRUE(w0.value(a).contains(w)) << a.toStdString() << ": new warning " << w.toStdString();
       }
     }
