@@ -16,6 +16,13 @@ QByteArray hex(const char* text) {
 
 std::string hexOf(const QByteArray& bytes) { return bytes.toHex(' ').toUpper().toStdString(); }
 
+QByteArray u16be(quint16 v) {
+  QByteArray b(2, '\0');
+  b[0] = char(v >> 8);
+  b[1] = char(v);
+  return b;
+}
+
 QByteArray run(const QString& program, const QStringList& args, int* exitCode) {
   QProcess p;
   p.start(program, args);

@@ -11,6 +11,7 @@ namespace mt {
 // "01 12 00 03" -> bytes; blanks are ignored.
 QByteArray hex(const char* text);
 std::string hexOf(const QByteArray& bytes);  // "01 12 00 03"
+QByteArray u16be(quint16 v);
 
 // Runs a program and returns its standard output (empty when it cannot start).
 QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr);
