@@ -1,6 +1,7 @@
 // IPTC dataset names and value texts.
 #include <gtest/gtest.h>
 
+#include "metadata/CIPTC.h"
 #include "metadata/IptcNames.h"
 #include "platform/Numbers.h"
 #include "tests/metadata/TagTextSupport.h"
@@ -57,11 +58,18 @@ std::vector<Case> cases() {
 void runCases(const QLocale& locale, bool french) {
   num::setLocale(locale);
   for (const Case& c : cases()) {
-    SCOPED_TRACE(QStringLiteral("%1:%2 %3").arg(c.record).arg(c.dataset).arg(QString::fromLatin1(c.data.toHex())).toStdString());
+    SCOPED_TRACE(QStringLiteral("%1:%2 %3")
+                     .arg(c.record)
+                     .arg(c.dataset)
+                     .arg(QString::fromLatin1(c.data.toHex()))
+                     .toStdString());
+    CIPTCTag tag;
+    tag.setTagMarker(0x1C);
+    tag.setRecordNumber(static_cast<quint8>(c.record));
+    tag.setDataSetNumber(static_cast<quint8>(c.dataset));
+    tag.ModifyTagBinary(c.data);
     QString title = kKeep;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(c.data.constData());
-    const QString text = tagtext::iptcDatasetText(
-        c.record, c.dataset, {p, static_cast<std::size_t>(c.data.size())}, title);
+    const QString text = tag.GetDataFormatted(title);
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(text, french && !c.frText.isNull() ? c.frText : c.text);
   }

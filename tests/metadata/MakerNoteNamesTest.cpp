@@ -1,7 +1,9 @@
 // Maker-note tag names and value texts: the choice of table, the lookup rules and the tables.
 #include <gtest/gtest.h>
 
+#include "metadata/CMakerNote.h"
 #include "metadata/MakerNoteNames.h"
+#include "platform/AppError.h"
 #include "tests/metadata/TagTextSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,8 +31,13 @@ Entry bytesEntry(int tag, std::initializer_list<int> b) {
 void run(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    CMakerNote note;
+    note.setManufacture(c.maker);
+    note.setMakerNoteTagVersion(c.version);
+    note.Directories().Add(std::make_unique<CExifDirEnt>(shortEntry(0x0001, {0}).dirEnt()));
+    note.Directories().Add(std::make_unique<CExifDirEnt>(c.entry.dirEnt()));
     QString title = kKeep;
-    EXPECT_EQ(tagtext::makerNoteText(c.maker, c.version, c.entry.view(), title), c.text);
+    EXPECT_EQ(note.GetMakerNoteFormatted(2, title), c.text);
     EXPECT_EQ(title, c.title);
   }
 }
@@ -66,6 +73,22 @@ TEST_F(MakerNoteNamesTest, ChoiceOfTableAndSharedRules) {
   for (int maker : {0, 7, 9, 10})
     cases.push_back({"shared table", maker, 5, shortEntry(0x0101, {1}), "ColorMode", "Black&white"});
   run(cases);
+}
+
+TEST_F(MakerNoteNamesTest, APositionOutsideTheEntriesIsAnError) {
+  CMakerNote note;
+  note.setManufacture(4);
+  note.Directories().Add(std::make_unique<CExifDirEnt>(shortEntry(0x0001, {0}).dirEnt()));
+  for (int position : {0, 2, -1}) {
+    QString title = kKeep;
+    try {
+      note.GetMakerNoteFormatted(position, title);
+      ADD_FAILURE() << "position " << position;
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.number(), 9);
+    }
+    EXPECT_EQ(title, kKeep);
+  }
 }
 
 TEST_F(MakerNoteNamesTest, NikonAndFuji) {
