@@ -94,8 +94,6 @@ void unloadForNewImage() { unloadAll(step1Unloads()); }
 // What this program does not have yet. One name a line.
 bool isAbsentMenuItem(const QString& name) {
   static const QSet<QString> s{
-      "mnuOuvriFichierEtalon",
-      "mnuMesurerEtalon",
       "mnuEditComments",
   };
   return s.contains(name);
@@ -103,7 +101,6 @@ bool isAbsentMenuItem(const QString& name) {
 
 bool isAbsentToolButton(const QString& key) {
   static const QSet<QString> s{
-      "Etalonner",
   };
   return s.contains(key);
 }

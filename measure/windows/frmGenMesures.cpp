@@ -18,10 +18,13 @@
 #include "measure/TableMaintenance.h"
 #include "measure/TableQueries.h"
 #include "measure/windows/frmGestionTables.h"
+#include "measure/windows/frmMesure.h"
 #include "platform/AppError.h"
+#include "platform/Numbers.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "platform/widgets/InputBoxes.h"
+#include "platform/widgets/PictureBox.h"
 #include "platform/widgets/QtItemList.h"
 
 using namespace tableentry;
@@ -38,6 +41,13 @@ const char* const kChoisir = " *** Choisir *** ";
 constexpr std::array<int, 3> kBoxOfList{kApPhoto, kMicroscope, kCommentaire};
 
 bool boiteTexte(int i) { return i == kApPhoto || i == kMicroscope || i == kCommentaire; }
+
+// A value put in by the program is never cut to the box's typing limit: a camera model
+// must stay as the photo names it, and a cut number would pass the limits unseen.
+void remplir(QLineEdit* box, const QString& text) {
+  if (text.size() > box->maxLength()) box->setMaxLength(static_cast<int>(text.size()));
+  box->setText(text);
+}
 
 template <class T>
 T* named(T* w, const QString& name) {
@@ -199,7 +209,10 @@ Champs frmGenMesures::champs() const {
 // ---------------------------------------------------------------- load and unload
 
 void frmGenMesures::Form_Load() {
-  takeToolWindowOwner(this, frmFichierPhoto::instance());
+  // A measurement is handed over only by an open measuring window, which then owns this
+  // window; opening this window never opens the measuring window.
+  modeMesure_ = job.bNouvelleTableMesure && forms::isLoaded<frmMesure>();
+  takeToolWindowOwner(this, modeMesure_ ? static_cast<QWidget*>(frmMesure::instance()) : frmFichierPhoto::instance());
 
   const bool fichier = FileExists(tablefile::path());
   for (CommandButton* b : cmdAfficherChoixLst) b->setEnabled(fichier);
@@ -223,6 +236,39 @@ void frmGenMesures::Form_Load() {
     ui::MsgBox(errors::reportForm(e.value(), QStringLiteral("Form_Load"), QStringLiteral("frmGenMesures")));
   }
   lblNbConfig->setText(TexteNombreTables(fichier_.lastSlot()));
+  if (modeMesure_) ChargerMesure();
+}
+
+void frmGenMesures::ChargerMesure() {
+  picInfos->show();
+  cmdAfficherConfig->show();
+  adjustSize();
+  move(300, 0);
+
+  frmMesure* mesure = frmMesure::instance();
+  remplir(txtFields[kLargeurPix], mesure->txtLargeurImgOrigine->text());
+  remplir(txtFields[kPixels], mesure->txtMesurePixel->text());
+  if (!job.Modele.isEmpty()) remplir(txtFields[kApPhoto], job.Modele);
+  if (job.FocaleAPN > 0) {
+    chkZoomApn->setValue(1);
+    remplir(txtFields[kFocale], num::singleToText(job.FocaleAPN));
+  }
+  // Only a model of four characters or more is taken as the camera's own name; a shorter
+  // one stays editable.
+  if (txtFields[kApPhoto]->text().size() >= 4) {
+    inputbox::setLocked(txtFields[kApPhoto], true);
+    cmdAfficherChoixLst[0]->setEnabled(false);
+    inputbox::setBackColor(txtFields[kApPhoto], kVertClair);
+  }
+  // The objective comes from the objective list only.
+  for (int i : {kLargeurPix, kObjectif, kPixels}) inputbox::setLocked(txtFields[static_cast<size_t>(i)], true);
+  inputbox::setBackColor(txtFields[kLargeurPix], kVertClair);
+  inputbox::setBackColor(txtFields[kPixels], kVertClair);
+  if (job.FocaleAPN > 0) {
+    inputbox::setLocked(txtFields[kFocale], true);
+    inputbox::setBackColor(txtFields[kFocale], kVertClair);
+    chkZoomApn->setValue(1);
+  }
 }
 
 void frmGenMesures::Form_Unload(int& cancel) {
@@ -230,6 +276,16 @@ void frmGenMesures::Form_Unload(int& cancel) {
   restoreToolWindowOwner(this);
   fichier_.close();
   cmdAfficherConfig->hide();
+  if (modeMesure_) {
+    forms::unload<frmConfig>();
+    // Back to the measuring window, without its offer of a new table (unless that window
+    // is itself closing).
+    if (forms::isLoaded<frmMesure>()) {
+      frmMesure* mesure = frmMesure::instance();
+      if (!mesure->isUnloading()) mesure->Show();
+      mesure->picCreerTable->hide();
+    }
+  }
 }
 
 void frmGenMesures::RemplirListesChoix() {
@@ -281,6 +337,8 @@ void frmGenMesures::chkZoomApn_Click() {
   } else {
     txtFields[kFocale]->hide();
   }
+  // The focal length of a calibration photo is part of its table: the box stays ticked.
+  if (modeMesure_ && job.FocaleAPN > 0 && chkZoomApn->value() != 1) chkZoomApn->setValue(1);
 }
 
 // ---------------------------------------------------------------- create
@@ -333,6 +391,7 @@ void frmGenMesures::cmdGestionTable_Click() {
 void frmGenMesures::cmdAfficherConfig_Click() {
   hide();
   job.AppelDepuisGenMesures = true;
+  if (forms::isLoaded<frmMesure>()) frmMesure::instance()->Show();
   frmConfig::instance()->Show();
 }
 

@@ -2,6 +2,8 @@
 // The table creation window: the user types the values of one calibration table (or
 // picks the texts already used in the file), the window checks them against their
 // limits and appends the table to table_mesure.dat, then leads on to the manager.
+// Opened by the measuring window with a calibration trace, it starts with the photo's
+// width, the measured pixels, the camera model and the focal length filled and locked.
 #include <array>
 
 #include "measure/TableEntry.h"
@@ -42,6 +44,8 @@ class frmGenMesures : public forms::Form {
 
   // The boxes as they are now.
   tableentry::Champs champs() const;
+  // Opened by the measuring window's hand-off (decided at load).
+  bool modeMesure() const { return modeMesure_; }
 
   // ---- handlers ----
   void cmdAfficherChoixLst_Click(int index);
@@ -60,9 +64,12 @@ class frmGenMesures : public forms::Form {
  private:
   QComboBox* choix(int index) const;
   void RemplirListesChoix();
+  // The measurement half of the load: the boxes the measuring window fills, locked.
+  void ChargerMesure();
   // Appends the table of the boxes; false, with nothing written, when it fails.
   bool AjouterTable();
   void EcrireTable();
 
   TableMesureFile fichier_;  // held from the load until the table is written
+  bool modeMesure_ = false;
 };

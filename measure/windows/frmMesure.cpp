@@ -17,6 +17,7 @@
 #include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/MeasureArithmetic.h"
+#include "measure/windows/frmGenMesures.h"
 #include "measure/windows/frmListeMesure.h"
 #include "platform/AppError.h"
 #include "platform/Numbers.h"
@@ -780,7 +781,15 @@ void frmMesure::cmdCopierInfos_Click() {
   }
 }
 
-void frmMesure::ouvrirCreationTable() {}
+void frmMesure::ouvrirCreationTable() {
+  job.bNouvelleTableMesure = true;
+  // A creation window still open holds an earlier trace (or none, opened by hand): it
+  // starts again from this one. Its closing takes the offer away; the offer stays.
+  const bool offre = !picCreerTable->isHidden();
+  forms::unload<frmGenMesures>();
+  picCreerTable->setVisible(offre);
+  frmGenMesures::instance()->Show();
+}
 
 void frmMesure::cmdAnnulerDialogue_Click() {
   ReinitialiserMesure();

@@ -161,7 +161,6 @@ class frmMesure : public forms::Form {
   void retablirStyleDessin();
   int traceChoisie() const;
   void signalerErreur(const AppError& e, const char* procedure) const;
-  // Where the table creation window takes over a calibration: it sets the hand-off flag
-  // and opens itself over this window. Empty until that window is part of the program.
+  // The table creation window takes the calibration over, from this window's boxes.
   void ouvrirCreationTable();
 };

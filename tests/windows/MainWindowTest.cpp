@@ -207,6 +207,8 @@ TEST_F(MainWindowTest, StepDisplayEnablesTheStepsSets) {
   AfficherEtape();
   EXPECT_EQ(enabledKeys(f, f->Toolbar1), (QStringList{"Ouvrir", "RedimAuto"}));
   EXPECT_EQ(enabledKeys(f, f->Toolbar2), (QStringList{"Etalonner", "Rotation", "Recadrer", "Copier"}));
+  EXPECT_TRUE(f->mnuMesurerEtalon->isEnabled());
+  EXPECT_TRUE(f->Toolbar2->buttonEnabled("Etalonner"));
   EXPECT_TRUE(f->menuItemWanted(f->mnuEdition->menuAction()));
   EXPECT_TRUE(f->menuItemWanted(f->mnuEditComments));
   EXPECT_FALSE(f->menuItemWanted(f->mnuSauveResult));
@@ -227,8 +229,10 @@ TEST_F(MainWindowTest, StepDisplayEnablesTheStepsSets) {
   EXPECT_TRUE(f->Toolbar1->buttonEnabled("Mesure"));
   EXPECT_TRUE(f->mnuMesureImage->isEnabled());
   EXPECT_TRUE(f->Toolbar1->buttonEnabled("anotations"));
-  // What this program does not have stays disabled whatever the step asks.
-  EXPECT_FALSE(f->Toolbar2->buttonEnabled("Etalonner"));
+  // Calibration: a calibration image can always be opened; the open image is calibrated
+  // only before it is resized.
+  EXPECT_TRUE(f->Toolbar2->buttonEnabled("Etalonner"));
+  EXPECT_TRUE(f->mnuOuvriFichierEtalon->isEnabled());
   EXPECT_FALSE(f->mnuMesurerEtalon->isEnabled());
   job.PoidsFichier = 245.5f;
   job.EtapeTravail = 4;

@@ -594,10 +594,10 @@ TEST_F(MeasureWindowTest, CalibrationIsRefusedAfterADigitalZoom) {
   measureactions::mnuMesurerEtalon_Click();
   ASSERT_TRUE(forms::isLoaded<frmMesure>());
   EXPECT_EQ(job.ModeMesure, 0);
-  // Still offered only once the table creation window can take the measurement over.
-  EXPECT_FALSE(principal()->mnuMesurerEtalon->isEnabled());
-  EXPECT_FALSE(principal()->mnuOuvriFichierEtalon->isEnabled());
-  EXPECT_FALSE(principal()->Toolbar2->buttonEnabled("Etalonner"));
+  // Offered by the main window on an image just opened.
+  EXPECT_TRUE(principal()->mnuMesurerEtalon->isEnabled());
+  EXPECT_TRUE(principal()->mnuOuvriFichierEtalon->isEnabled());
+  EXPECT_TRUE(principal()->Toolbar2->buttonEnabled("Etalonner"));
 }
 
 TEST_F(MeasureWindowTest, ACalibrationImageIsOpenedThenCalibrated) {
