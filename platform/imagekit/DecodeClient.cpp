@@ -391,7 +391,13 @@ Outcome load(const QString& path, int format, int flags) {
     return out;
   };
 
-  // A helper kept from an earlier decode may have gone since: then one new try.
+  // An idle helper never writes: a socket with anything to read, or closed, is one
+  // that has gone since the last decode.
+  if (s.helper.running()) {
+    pollfd p{s.helper.socket(), POLLIN, 0};
+    if (::poll(&p, 1, 0) != 0) s.helper.stop();
+  }
+  // A helper kept from an earlier decode may still have gone since: then one new try.
   bool sent = false;
   for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
     const bool fresh = !s.helper.running();
