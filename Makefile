@@ -39,3 +39,9 @@ install: build
 
 clean:
 	rm -rf $(BUILD) build-release
+
+# The decoder under libFuzzer (clang, AddressSanitizer), in build-fuzz/; never in CI.
+# FUZZ_SECONDS per format (default 180), FUZZ_FORMATS, FUZZ_JOBS: see scripts/fuzz.sh.
+.PHONY: fuzz
+fuzz: deps
+	@scripts/fuzz.sh

@@ -13,6 +13,8 @@ packages=(
   ccache
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
+  # Fuzzing the image decoder (make fuzz) and the camera samples it starts from.
+  clang libclang-rt-14-dev golang-github-rwcarlsen-goexif-dev
 )
 
 missing=()

@@ -1,0 +1,36 @@
+// One fuzz target per format (FUZZ_FORMAT, FreeImage's number): the helper's whole work
+// on a file's bytes, as OV_Decode does it, then the program's check of the answer
+// block. FreeImage may crash here (that is what the helper is for); our own code must
+// not, and the helper's answer must always pass the program's check.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/imagekit/decode/DecodeWork.h"
+
+#ifndef FUZZ_FORMAT
+#error "FUZZ_FORMAT names the FreeImage format of the target"
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  decoder::start();
+  // FreeImage reads from a writable buffer, as the helper's private mapping of the file.
+  std::vector<unsigned char> bytes(data, data + size);
+  decoder::Request request;
+  request.format = FUZZ_FORMAT;
+  decoder::Decoded d;
+  decoder::decodeBytes(bytes.data(), bytes.size(), request, d);
+  const uint64_t n = decoder::layout(d);
+  if (n > (uint64_t(512) << 20)) return 0;  // a legitimately huge image: nothing more to learn
+  std::vector<unsigned char> block(static_cast<size_t>(n));
+  decoder::writeBlock(d, block.data());
+  decoder::Image back;
+  std::string why;
+  if (!decoder::decodeBlock(block.data(), block.size(), back, &why)) {
+    std::fprintf(stderr, "the helper's own answer was refused: %s\n", why.c_str());
+    std::abort();
+  }
+  return 0;
+}
