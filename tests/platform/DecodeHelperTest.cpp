@@ -233,6 +233,22 @@ TEST_F(DecodeHelper, TheHelpersImageIsTheOneFreeImageMakesHere) {
   }
   IO_DestroyImage(exif);
 
+  // A JPEG decoded reduced to at least a given size (FreeImage's flag, the size in its
+  // upper 16 bits), as FreeImage does it here.
+  {
+    ImageHandle big = solid(400, 300, 0x2040A0);
+    ASSERT_TRUE(IO_SaveImage(big, path("big.jpg"), imageformat::JPEG, 90, true));
+    IO_DestroyImage(big);
+    FIBITMAP* here = readHere(path("big.jpg"), 100 << 16);
+    ImageHandle there = nullptr;
+    ASSERT_TRUE(IO_LoadImage(path("big.jpg"), there, -1, 100 << 16));
+    EXPECT_LT(Info_Width(there), 400);
+    EXPECT_GE(Info_Width(there), 100);
+    EXPECT_EQ(difference(here, there), "");
+    FreeImage_Unload(here);
+    IO_DestroyImage(there);
+  }
+
   // Read without its pixels: the header and metadata only, as FreeImage gives them.
   FIBITMAP* here = readHere(files[0], FIF_LOAD_NOPIXELS);
   ImageHandle there = nullptr;
