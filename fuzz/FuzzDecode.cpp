@@ -1,6 +1,6 @@
 // One fuzz target per format (FUZZ_FORMAT, FreeImage's number): the helper's whole work
 // on a file's bytes, as OV_Decode does it, then the program's check of the answer
-// block. FreeImage may crash here (that is what the helper is for); our own code must
+// head. FreeImage may crash here (that is what the helper is for); our own code must
 // not, and the helper's answer must always pass the program's check.
 #include <cstdint>
 #include <cstdio>
@@ -22,15 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.format = FUZZ_FORMAT;
   decoder::Decoded d;
   decoder::decodeBytes(bytes.data(), bytes.size(), request, d);
-  const uint64_t n = decoder::layout(d);
-  if (n > (uint64_t(512) << 20)) return 0;  // a legitimately huge image: nothing more to learn
-  std::vector<unsigned char> block(static_cast<size_t>(n));
-  decoder::writeBlock(d, block.data());
+  decoder::finish(d);
   decoder::Image back;
   std::string why;
-  if (!decoder::decodeBlock(block.data(), block.size(), back, &why)) {
+  if (!decoder::decodeHead(reinterpret_cast<const unsigned char*>(d.head.data()), d.head.size(), back, &why)) {
     std::fprintf(stderr, "the helper's own answer was refused: %s\n", why.c_str());
     std::abort();
+  }
+  // A legitimately huge image: nothing more to learn from copying it.
+  if (back.pixelsSize && back.pixelsSize <= (uint64_t(256) << 20)) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(back.pixelsSize));
+    decoder::copyPixels(d, pixels.data());
   }
   return 0;
 }

@@ -19,7 +19,10 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/imagekit/decode/DecodeReply.h"
 
@@ -180,10 +183,11 @@ bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
   return n == static_cast<ssize_t>(sizeof request);
 }
 
-// Waits for the answer until the deadline; the block comes back in blockFd.
+// Waits for the answer until the deadline; the head and the pixels come back as two
+// memory files (the pixels' only for an image read with them).
 Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::time_point deadline,
-                       decoder::Answer& answer, int& blockFd, QString* why) {
-  blockFd = -1;
+                       decoder::Answer& answer, int& headFd, int& pixelsFd, QString* why) {
+  headFd = pixelsFd = -1;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return Exchange::TimedOut;
@@ -197,7 +201,7 @@ Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::tim
     if (r == 0) continue;
     break;
   }
-  // Room for more descriptors than one: any extra is closed, never left open.
+  // Room for more descriptors than two: any extra is closed, never left open.
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 8)];
   iovec iov{&answer, sizeof answer};
   msghdr msg{};
@@ -214,24 +218,35 @@ Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::tim
     *why = systemError(errno);
     return Exchange::Garbage;
   }
-  int fds = 0;
+  std::vector<int> fds;
   for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
     if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
     const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
     for (size_t i = 0; i < count; ++i) {
       int fd;
       std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-      if (fds++ == 0) blockFd = fd;
-      else ::close(fd);
+      fds.push_back(fd);
     }
   }
-  if (fds != 1 || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || n != static_cast<ssize_t>(sizeof answer) ||
+  const size_t expected = answer.pixelsSize ? 2 : 1;
+  if (fds.size() != expected || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || n != static_cast<ssize_t>(sizeof answer) ||
       answer.magic != decoder::kMagic || answer.version != decoder::kVersion || answer.serial != serial) {
-    closeFd(blockFd);
+    for (int fd : fds) ::close(fd);
     *why = QStringLiteral("an answer that is not one");
     return Exchange::Garbage;
   }
+  headFd = fds[0];
+  if (expected == 2) pixelsFd = fds[1];
   return Exchange::Answered;
+}
+
+// A memory file of the size said, sealed at least against shrinking (which would make
+// the program's mapping fault) and growing.
+bool sealedAsSaid(int fd, uint64_t size, int seals) {
+  struct stat st {};
+  const int has = ::fcntl(fd, F_GET_SEALS);
+  return ::fstat(fd, &st) == 0 && has >= 0 && (has & seals) == seals && st.st_size >= 0 &&
+         static_cast<uint64_t>(st.st_size) == size && size > 0 && size <= (uint64_t(1) << 40);
 }
 
 // The helper's text of a tag, kept beside it for Metadata_Get and its kin.
@@ -247,11 +262,11 @@ void keepText(FIBITMAP* dib, const decoder::Tag& t) {
   FreeImage_DeleteTag(tag);
 }
 
-// A bitmap over the block's pixels (no copy), with everything else the block holds.
-FIBITMAP* buildBitmap(const decoder::Image& im, unsigned char* block) {
+// A bitmap over the helper's pixels (no copy), with everything else the head holds.
+FIBITMAP* buildBitmap(const decoder::Image& im, unsigned char* pixels) {
   const auto type = static_cast<FREE_IMAGE_TYPE>(im.imageType);
   FIBITMAP* dib = im.hasPixels
-                      ? FreeImage_ConvertFromRawBitsEx(FALSE, block + im.pixelsOffset, type, im.width, im.height,
+                      ? FreeImage_ConvertFromRawBitsEx(FALSE, pixels, type, im.width, im.height,
                                                        static_cast<int>(im.pitch), static_cast<unsigned>(im.bpp),
                                                        im.redMask, im.greenMask, im.blueMask, FALSE)
                       : FreeImage_AllocateHeaderT(TRUE, type, im.width, im.height, im.bpp, im.redMask,
@@ -336,7 +351,17 @@ void release(FIBITMAP* dib) {
     }
   }
   FreeImage_Unload(dib);
-  if (m.at) ::munmap(m.at, m.size);
+  if (!m.at) return;
+  // Unmapping a large photo's pages (and freeing them, when the helper has let them go)
+  // takes milliseconds the user would wait for: a thread of its own does it.
+  if (m.size >= (size_t(8) << 20)) {
+    try {
+      std::thread([m] { ::munmap(m.at, m.size); }).detach();
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  ::munmap(m.at, m.size);
 }
 
 Outcome load(const QString& path, int format, int flags) {
@@ -416,9 +441,9 @@ Outcome load(const QString& path, int format, int flags) {
   }
 
   decoder::Answer answer;
-  int blockFd = -1;
+  int headFd = -1, pixelsFd = -1;
   QString why;
-  switch (receiveAnswer(s.helper.socket(), request.serial, deadline, answer, blockFd, &why)) {
+  switch (receiveAnswer(s.helper.socket(), request.serial, deadline, answer, headFd, pixelsFd, &why)) {
     case Exchange::Answered: break;
     case Exchange::TimedOut:
       return helperFailed(QStringLiteral("the decoder ran past its time limit of %1 s").arg(limitMs / 1000.0, 0, 'f', limitMs % 1000 ? 1 : 0));
@@ -426,32 +451,31 @@ Outcome load(const QString& path, int format, int flags) {
     case Exchange::CannotSend:
     case Exchange::Garbage: return helperFailed(QStringLiteral("the decoder gave %1").arg(why));
   }
+  struct Fds {
+    int& head;
+    int& pixels;
+    ~Fds() {
+      closeFd(head);
+      closeFd(pixels);
+    }
+  } fds{headFd, pixelsFd};
 
-  // The block: sealed, so that it can neither shrink under the mapping nor change
-  // after it is checked.
-  struct stat bst {};
-  const int seals = ::fcntl(blockFd, F_GET_SEALS);
-  const int needed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-  if (::fstat(blockFd, &bst) != 0 || seals < 0 || (seals & needed) != needed || bst.st_size <= 0 ||
-      static_cast<uint64_t>(bst.st_size) != answer.blockSize) {
-    closeFd(blockFd);
+  // The head: sealed, so that it can neither shrink under the mapping nor change after
+  // it is read; what it holds is copied out and checked.
+  if (!sealedAsSaid(headFd, answer.headSize, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE))
     return helperFailed(QStringLiteral("the decoder gave an unsealed or mismatched block"));
-  }
-  const size_t size = static_cast<size_t>(bst.st_size);
-  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, blockFd, 0);
-  closeFd(blockFd);
-  if (at == MAP_FAILED) return helperFailed(QStringLiteral("the decoder's block cannot be mapped (%1)").arg(systemError(errno)));
-  auto* block = static_cast<unsigned char*>(at);
+  void* headAt = ::mmap(nullptr, answer.headSize, PROT_READ, MAP_PRIVATE, headFd, 0);
+  if (headAt == MAP_FAILED) return helperFailed(QStringLiteral("the decoder's block cannot be mapped (%1)").arg(systemError(errno)));
   decoder::Image image;
   std::string invalid;
-  if (!decoder::decodeBlock(block, size, image, &invalid)) {
-    ::munmap(at, size);
-    return helperFailed(QStringLiteral("the decoder gave an invalid answer: %1").arg(QString::fromStdString(invalid)));
-  }
+  const bool valid = decoder::decodeHead(static_cast<const unsigned char*>(headAt), answer.headSize, image, &invalid);
+  ::munmap(headAt, answer.headSize);
+  if (!valid) return helperFailed(QStringLiteral("the decoder gave an invalid answer: %1").arg(QString::fromStdString(invalid)));
+  if (image.pixelsSize != answer.pixelsSize)
+    return helperFailed(QStringLiteral("the decoder gave an invalid answer: pixel bytes that do not match the image size"));
   out.format = image.format;
   out.messages = QString::fromLocal8Bit(image.messages.data(), static_cast<qsizetype>(image.messages.size()));
   if (image.status != decoder::Status::Ok) {
-    ::munmap(at, size);
     // FreeImage may have left its heap in any state while it failed.
     s.helper.stop();
     out.result = image.status == decoder::Status::UnknownFormat ? Result::UnknownFormat
@@ -459,22 +483,29 @@ Outcome load(const QString& path, int format, int flags) {
                                                                  : Result::CannotRead;
     return out;
   }
-  // Written to in place by the kit's effects: each page is copied on its first write.
-  if (image.hasPixels && ::mprotect(at, size, PROT_READ | PROT_WRITE) != 0) {
-    ::munmap(at, size);
-    return helperFailed(QStringLiteral("the decoder's block cannot be mapped (%1)").arg(systemError(errno)));
+
+  // The pixels: mapped as they are, read in one go; the kit's effects that change an
+  // image in place get a page of their own on its first write.
+  void* at = nullptr;
+  const size_t size = static_cast<size_t>(image.pixelsSize);
+  if (image.hasPixels) {
+    if (!sealedAsSaid(pixelsFd, image.pixelsSize, F_SEAL_SHRINK | F_SEAL_GROW))
+      return helperFailed(QStringLiteral("the decoder gave an unsealed or mismatched block"));
+    at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, pixelsFd, 0);
+    if (at == MAP_FAILED || ::mprotect(at, size, PROT_READ | PROT_WRITE) != 0) {
+      if (at != MAP_FAILED) ::munmap(at, size);
+      return helperFailed(QStringLiteral("the decoder's pixels cannot be mapped (%1)").arg(systemError(errno)));
+    }
   }
-  FIBITMAP* dib = buildBitmap(image, block);
+  FIBITMAP* dib = buildBitmap(image, static_cast<unsigned char*>(at));
   if (!dib) {
-    ::munmap(at, size);
+    if (at) ::munmap(at, size);
     out.result = Result::NoMemory;
     return out;
   }
-  if (image.hasPixels) {
+  if (at) {
     std::lock_guard reg(registryMutex());
     registry()[dib] = Mapping{at, size};
-  } else {
-    ::munmap(at, size);
   }
   if (s.policy == Policy::PerDecode || !image.messages.empty()) s.helper.stop();
   out.result = Result::Ok;

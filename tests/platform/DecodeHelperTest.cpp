@@ -202,6 +202,13 @@ TEST_F(DecodeHelper, TheHelpersImageIsTheOneFreeImageMakesHere) {
     files.push_back(saved(h, path("rgb565.bmp"), FIF_BMP));
   }
   {
+    // Large enough for the helper to decode it straight into the memory it hands over.
+    FIBITMAP* big = FreeImage_Allocate(1800, 1600, 24);
+    for (unsigned y = 0; y < 1600; y += 7)
+      for (unsigned x = 0; x < 1800 * 3; ++x) FreeImage_GetScanLine(big, y)[x] = BYTE(x * 3 + y);
+    files.push_back(saved(big, path("big.jpg"), FIF_JPEG));
+  }
+  {
     ImageHandle g = solid(6, 6, 0x3366CC);
     ASSERT_TRUE(Metadata_Set_Comments(g, "un commentaire"));
     ASSERT_TRUE(IO_SaveImage(g, path("c.gif"), imageformat::GIF, 0, true));
@@ -236,14 +243,11 @@ TEST_F(DecodeHelper, TheHelpersImageIsTheOneFreeImageMakesHere) {
   // A JPEG decoded reduced to at least a given size (FreeImage's flag, the size in its
   // upper 16 bits), as FreeImage does it here.
   {
-    ImageHandle big = solid(400, 300, 0x2040A0);
-    ASSERT_TRUE(IO_SaveImage(big, path("big.jpg"), imageformat::JPEG, 90, true));
-    IO_DestroyImage(big);
-    FIBITMAP* here = readHere(path("big.jpg"), 100 << 16);
+    FIBITMAP* here = readHere(path("big.jpg"), 300 << 16);
     ImageHandle there = nullptr;
-    ASSERT_TRUE(IO_LoadImage(path("big.jpg"), there, -1, 100 << 16));
-    EXPECT_LT(Info_Width(there), 400);
-    EXPECT_GE(Info_Width(there), 100);
+    ASSERT_TRUE(IO_LoadImage(path("big.jpg"), there, -1, 300 << 16));
+    EXPECT_LT(Info_Width(there), 1800);
+    EXPECT_GE(Info_Width(there), 300);
     EXPECT_EQ(difference(here, there), "");
     FreeImage_Unload(here);
     IO_DestroyImage(there);
@@ -319,10 +323,11 @@ TEST_F(DecodeHelper, AHelperThatFailsEndsTheLoadNotTheProgram) {
       {"unsealed block", {}, "unsealed", "unsealed or mismatched block"},
       {"block of another size", {}, "wrong-size", "unsealed or mismatched block"},
       {"answer to another request", {}, "wrong-serial", "an answer that is not one"},
-      {"two blocks", {}, "two-blocks", "an answer that is not one"},
+      {"three blocks", {}, "three-blocks", "an answer that is not one"},
+      {"no pixels", {}, "one-block", "an answer that is not one"},
       {"no block", {}, "no-block", "an answer that is not one"},
       {"spoilt head", {}, "bad-head", "invalid answer"},
-      {"pixels past the end", {}, "pixels-beyond", "invalid answer: pixel bytes that do not match the image size"},
+      {"pixels short of the image", {}, "pixels-short", "invalid answer: pixel bytes that do not match the image size"},
   };
   const QString photo = kittest::jpegWithExif(path("p.jpg"), kittest::exifBlock({{0x0110, 2, "X"}}, {}));
   imagekit::decoding::setTimeLimit(400);
@@ -455,29 +460,25 @@ TEST(DecodeAnswer, EveryLengthAndCountIsCheckedAgainstTheBlock) {
   t.value.assign(8, '\0');
   t.text = "F0.0";
   im.tags.push_back(t);
-  // The block of an image, its pixels zero; at most 64 KiB, whatever the image claims.
   auto block = [](decoder::Image image) {
     image.pixelsSize = uint64_t(image.pitch) * uint64_t(std::max(image.height, 0));
-    image.pixelsOffset = decoder::pixelsOffsetFor(decoder::encodeHead(image));
-    std::string b = decoder::encodeHead(image);
-    b.resize(std::min<uint64_t>(image.pixelsOffset + image.pixelsSize, 65536), '\0');
-    return b;
+    return decoder::encodeHead(image);
   };
   auto accepts = [](const std::string& b) {
     decoder::Image out;
-    return decoder::decodeBlock(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out, nullptr);
+    return decoder::decodeHead(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out, nullptr);
   };
   const std::string good = block(im);
   ASSERT_TRUE(accepts(good));
   decoder::Image back;
-  ASSERT_TRUE(decoder::decodeBlock(reinterpret_cast<const unsigned char*>(good.data()), good.size(), back, nullptr));
+  ASSERT_TRUE(decoder::decodeHead(reinterpret_cast<const unsigned char*>(good.data()), good.size(), back, nullptr));
   EXPECT_EQ(back.tags.size(), 1u);
   EXPECT_EQ(back.tags[0].text, "F0.0");
   EXPECT_EQ(back.palette, im.palette);
 
-  // Every block cut short is refused.
-  for (size_t n = 0; n < good.size(); n += (n < 1200 ? 1 : 509))
-    EXPECT_FALSE(accepts(good.substr(0, n))) << n;
+  // Every head cut short, or with more after its end, is refused.
+  for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(accepts(good.substr(0, n))) << n;
+  EXPECT_FALSE(accepts(good + '\0'));
 
   struct Spoilt {
     const char* name;
@@ -495,7 +496,7 @@ TEST(DecodeAnswer, EveryLengthAndCountIsCheckedAgainstTheBlock) {
       {"palette size", [](decoder::Image& i) { i.palette.resize(1020); }},
       {"palette on true colour", [](decoder::Image& i) { i.bpp = 24; i.pitch = 12; }},
       {"transparency table", [](decoder::Image& i) { i.transparency.assign(257, '\0'); }},
-      {"width that overflows", [](decoder::Image& i) { i.width = 0x7FFFFFFF; i.bpp = 8; i.pitch = 0x80000000u; }},
+      {"width that overflows", [](decoder::Image& i) { i.width = 0x7FFFFFFF; i.bpp = 128; i.imageType = FIT_RGBAF; i.pitch = 0; i.palette.clear(); }},
   };
   for (const Spoilt& s : spoilt) {
     decoder::Image bad = im;

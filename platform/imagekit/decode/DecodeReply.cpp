@@ -137,7 +137,6 @@ std::string encodeHead(const Image& im) {
     w.str(t.text);
     w.str(t.description);
   }
-  w.u64(im.pixelsOffset);
   w.u64(im.pixelsSize);
   return std::move(w.bytes());
 }
@@ -154,14 +153,10 @@ bool isTextKey(const char* key) {
   return key && std::strncmp(key, kTextKeyPrefix, sizeof kTextKeyPrefix - 1) == 0;
 }
 
-uint64_t pixelsOffsetFor(const std::string& head) {
-  return (uint64_t(head.size()) + kPixelAlignment - 1) / kPixelAlignment * kPixelAlignment;
-}
-
-bool decodeBlock(const unsigned char* block, size_t size, Image& out, std::string* why) {
+bool decodeHead(const unsigned char* head, size_t size, Image& out, std::string* why) {
   out = Image();
-  if (!block) return fail(why, "no block");
-  Reader r(block, size);
+  if (!head) return fail(why, "no head");
+  Reader r(head, size);
   if (r.u32() != kMagic || r.u32() != kVersion || !r.ok()) return fail(why, "not an answer of this program's decoder");
   const int32_t status = r.i32();
   if (status < 0 || status > static_cast<int32_t>(Status::NoMemory)) return fail(why, "unknown status");
@@ -211,9 +206,9 @@ bool decodeBlock(const unsigned char* block, size_t size, Image& out, std::strin
       return fail(why, "a tag with a bad name or text");
     out.tags.push_back(std::move(t));
   }
-  out.pixelsOffset = r.u64();
   out.pixelsSize = r.u64();
   if (!r.ok()) return fail(why, "the answer is cut short");
+  if (r.left() != 0) return fail(why, "bytes after the end of the answer");
   if (hasNul(out.messages)) return fail(why, "bad messages");
 
   if (out.status != Status::Ok) return true;
@@ -227,14 +222,8 @@ bool decodeBlock(const unsigned char* block, size_t size, Image& out, std::strin
   if (out.palette.size() != (palettized ? (size_t(4) << out.bpp) : 0))
     return fail(why, "a palette that does not match the colour depth");
   if (out.transparency.size() > (palettized ? 256u : 0u)) return fail(why, "a transparency table too long");
-  if (out.hasPixels) {
-    if (out.pixelsSize != pitch * uint64_t(out.height)) return fail(why, "pixel bytes that do not match the image size");
-    if (out.pixelsOffset % kPixelAlignment != 0 || out.pixelsOffset < r.at()) return fail(why, "misplaced pixels");
-    if (out.pixelsOffset > size || out.pixelsSize > size - out.pixelsOffset)
-      return fail(why, "pixels beyond the end of the answer");
-  } else if (out.pixelsSize != 0) {
-    return fail(why, "pixels for an image read without them");
-  }
+  if (out.pixelsSize != (out.hasPixels ? pitch * uint64_t(out.height) : 0))
+    return fail(why, "pixel bytes that do not match the image size");
   return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // What passes between the program and its decoding helper (OV_Decode).
 //
-// The program sends a Request with the open file attached; the helper answers with one
-// sealed memory file (memfd) holding a block: the head (image facts, palette, colour
-// profile, metadata table with its texts, FreeImage's messages), then, at a page
-// boundary, the pixel rows exactly as FreeImage keeps them (bottom row first, each row
-// padded to 4 bytes). The program maps the block and wraps the pixels without a copy.
-// Plain C++, no Qt: the fuzzing build uses it as it is.
+// The program sends a Request with the open file attached; the helper answers with an
+// Answer and two sealed memory files (memfd): the head (image facts, palette, colour
+// profile, metadata table with its texts, FreeImage's messages) and the pixel rows
+// exactly as FreeImage keeps them (bottom row first, each row padded to 4 bytes), which
+// FreeImage's decoder wrote straight into that memory. The program copies what it needs
+// out of the head, checks it, maps the pixels and wraps them without a copy.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,8 +15,7 @@
 namespace decoder {
 
 constexpr uint32_t kMagic = 0x4345444Fu;  // "ODEC"
-constexpr uint32_t kVersion = 1;
-constexpr size_t kPixelAlignment = 4096;
+constexpr uint32_t kVersion = 2;
 
 // One decode asked of the helper; the file travels with it as a descriptor.
 struct Request {
@@ -32,12 +31,14 @@ struct Request {
   uint64_t serial = 0;
 };
 
-// The helper's answer on the socket; the block comes attached as a memfd.
+// The helper's answer on the socket, with the head's memfd attached, and the pixels'
+// memfd after it when the image has pixels.
 struct Answer {
   uint32_t magic = kMagic;
   uint32_t version = kVersion;
   uint64_t serial = 0;
-  uint64_t blockSize = 0;
+  uint64_t headSize = 0;
+  uint64_t pixelsSize = 0;
 };
 
 enum class Status : int32_t { Ok = 0, UnknownFormat = 1, CannotRead = 2, NoMemory = 3 };
@@ -74,8 +75,7 @@ struct Image {
   uint32_t iccFlags = 0;
   std::string icc;
   std::vector<Tag> tags;
-  uint64_t pixelsOffset = 0;  // in the block; a multiple of kPixelAlignment
-  uint64_t pixelsSize = 0;
+  uint64_t pixelsSize = 0;   // pitch x height with pixels, else 0
 };
 
 // Bytes of one pixel row as FreeImage pads it; 0 when the size makes no sense.
@@ -83,18 +83,17 @@ uint64_t standardPitch(int64_t width, int bpp);
 // The bits per pixel an image type allows (for standard bitmaps: 1, 4, 8, 16, 24, 32).
 bool typeAllowsBpp(int imageType, int bpp);
 
-// The head of a block for this image; pixelsOffset and pixelsSize must be set.
+// The head of this image's answer.
 std::string encodeHead(const Image& image);
-// The size the head of this image takes, rounded up to the pixels' alignment.
-uint64_t pixelsOffsetFor(const std::string& head);
 
 // The key under which the program keeps the text of a tag, in the custom model, so that
 // the text goes wherever FreeImage copies the image's metadata.
 std::string textKey(int model, const std::string& key);
 bool isTextKey(const char* key);
 
-// Reads and checks a block: every length against the block, every count against its
-// bytes, the pixel rows against the image size. False with a reason for anything else.
-bool decodeBlock(const unsigned char* block, size_t size, Image& out, std::string* why);
+// Reads and checks a head: every length against the head's bytes, every count against
+// its bytes, the image's facts against each other and the pixel bytes they call for.
+// False with a reason for anything else.
+bool decodeHead(const unsigned char* head, size_t size, Image& out, std::string* why);
 
 }  // namespace decoder

@@ -15,7 +15,7 @@ namespace decoder {
 struct Decoded {
   Image image;
   FIBITMAP* dib = nullptr;
-  std::string head;  // set by layout()
+  std::string head;  // set by finish()
   Decoded() = default;
   Decoded(const Decoded&) = delete;
   Decoded& operator=(const Decoded&) = delete;
@@ -30,10 +30,12 @@ void start();
 // refuses, the JPEG comment segments joined, every metadata model listed with its text.
 void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out);
 
-// Fixes the block's layout (head, then pixels at a page boundary); returns its size.
-uint64_t layout(Decoded& d);
-// Writes the laid-out block into zeroed memory of the size layout() gave.
-void writeBlock(const Decoded& d, unsigned char* block);
+// Makes the answer's head, once the image is decoded.
+void finish(Decoded& d);
+// Copies the image's pixel rows, as the answer carries them, into memory of the size
+// the head gives (image.pixelsSize): for pixels that are not already in the helper's
+// memory files.
+void copyPixels(const Decoded& d, unsigned char* pixels);
 
 }  // namespace decoder
 

@@ -14,7 +14,7 @@
 namespace {
 
 bool send(const decoder::Answer& a, const int* fds, int count) {
-  char control[CMSG_SPACE(sizeof(int) * 2)] = {};
+  char control[CMSG_SPACE(sizeof(int) * 3)] = {};
   iovec iov{const_cast<decoder::Answer*>(&a), sizeof a};
   msghdr msg{};
   msg.msg_iov = &iov;
@@ -56,25 +56,28 @@ int main() {
   im.bpp = 24;
   im.pitch = 8;
   im.hasPixels = true;
-  im.pixelsOffset = decoder::kPixelAlignment;
   im.pixelsSize = 16;
-  if (mode == "pixels-beyond") im.pixelsSize = 1u << 20;
   std::string head = decoder::encodeHead(im);
   if (mode == "bad-head") head[10] ^= 0x5A;
-  const size_t size = decoder::kPixelAlignment + 16;
-  const int block = ::memfd_create("fake", MFD_ALLOW_SEALING);
-  if (block < 0 || ::ftruncate(block, size) != 0) return 1;
-  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, block, 0);
-  std::memcpy(at, head.data(), head.size());
-  std::memset(static_cast<char*>(at) + decoder::kPixelAlignment, 0x80, 16);
-  ::munmap(at, size);
-  if (mode != "unsealed") ::fcntl(block, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+  const int headFd = ::memfd_create("fake", MFD_ALLOW_SEALING);
+  const int pixels = ::memfd_create("fake", MFD_ALLOW_SEALING);
+  if (headFd < 0 || pixels < 0 || ::write(headFd, head.data(), head.size()) != static_cast<ssize_t>(head.size()))
+    return 1;
+  const size_t pixelBytes = mode == "pixels-short" ? 8 : 16;
+  const std::string grey(pixelBytes, '\x80');
+  if (::write(pixels, grey.data(), grey.size()) != static_cast<ssize_t>(grey.size())) return 1;
+  if (mode != "unsealed") {
+    ::fcntl(headFd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+    ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+  }
 
   decoder::Answer a;
   a.serial = mode == "wrong-serial" ? request.serial + 1 : request.serial;
-  a.blockSize = mode == "wrong-size" ? size * 2 : size;
-  const int fds[2] = {block, block};
-  const bool sent = mode == "no-block" ? send(a, fds, 0) : send(a, fds, mode == "two-blocks" ? 2 : 1);
+  a.headSize = mode == "wrong-size" ? head.size() * 2 : head.size();
+  a.pixelsSize = mode == "pixels-short" ? 8 : 16;
+  const int fds[3] = {headFd, pixels, pixels};
+  const int count = mode == "no-block" ? 0 : mode == "one-block" ? 1 : mode == "three-blocks" ? 3 : 2;
+  const bool sent = send(a, fds, count);
   // Stays until the program has made up its mind and ends it.
   ::pause();
   return sent ? 0 : 1;
