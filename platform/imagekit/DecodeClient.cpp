@@ -161,7 +161,7 @@ int limitFor(qint64 fileSize) {
   return static_cast<int>(std::min<qint64>(ms, 180000));
 }
 
-enum class Exchange { Answered, CannotSend, Ended, TimedOut, Garbage };
+enum class Exchange { Answered, Ended, TimedOut, Garbage };
 
 bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
   char control[CMSG_SPACE(sizeof(int))] = {};
@@ -448,7 +448,6 @@ Outcome load(const QString& path, int format, int flags) {
     case Exchange::TimedOut:
       return helperFailed(QStringLiteral("the decoder ran past its time limit of %1 s").arg(limitMs / 1000.0, 0, 'f', limitMs % 1000 ? 1 : 0));
     case Exchange::Ended: return helperFailed(QStringLiteral("the decoder stopped"));
-    case Exchange::CannotSend:
     case Exchange::Garbage: return helperFailed(QStringLiteral("the decoder gave %1").arg(why));
   }
   struct Fds {

@@ -1,12 +1,8 @@
 // Image files and handles: load, save, copy, create, free, information.
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <cstring>
-#include <limits>
-#include <optional>
 
-#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
