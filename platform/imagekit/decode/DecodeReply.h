@@ -2,11 +2,12 @@
 // What passes between the program and its decoding helper (OV_Decode).
 //
 // The program sends a Request with the open file attached; the helper answers with an
-// Answer and two sealed memory files (memfd): the head (image facts, palette, colour
-// profile, metadata table with its texts, FreeImage's messages) and the pixel rows
-// exactly as FreeImage keeps them (bottom row first, each row padded to 4 bytes), which
-// FreeImage's decoder wrote straight into that memory. The program copies what it needs
-// out of the head, checks it, maps the pixels and wraps them without a copy.
+// Answer and two memory files (memfd): the head (image facts, palette, colour profile,
+// metadata table with its texts, FreeImage's messages), sealed against any change, and
+// the pixel rows exactly as FreeImage keeps them (bottom row first, each row padded to 4
+// bytes), which FreeImage's decoder wrote straight into that memory, sealed against
+// shrinking so that the program's mapping can never fault. The program copies what it
+// needs out of the head, checks it, maps the pixels and wraps them without a copy.
 #include <cstddef>
 #include <cstdint>
 #include <string>
