@@ -51,7 +51,7 @@ QString program();
 void setTimeLimit(int milliseconds);
 // The process id of the helper kept running, 0 when none.
 long helperProcess();
-// Ends the helper kept running (the program does so when it quits).
+// Ends the helper kept running; it also ends by itself when the program does.
 void stopHelper();
 
 }  // namespace imagekit::decoding
