@@ -51,4 +51,10 @@ install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE)
+	rm -rf $(BUILD) $(RELEASE) build-fuzz
+
+# The decoder under libFuzzer (clang, AddressSanitizer), in build-fuzz/; never in CI.
+# FUZZ_SECONDS per format (default 180), FUZZ_FORMATS, FUZZ_JOBS: see scripts/fuzz.sh.
+.PHONY: fuzz
+fuzz: deps
+	@scripts/fuzz.sh

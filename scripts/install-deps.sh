@@ -16,7 +16,7 @@ packages=(
   libreoffice-writer-nogui
   # Camera sample files and an IPTC lister for the metadata library's tests.
   golang-github-rwcarlsen-goexif-dev libiptcdata-bin
-  # libFuzzer for the metadata fuzzing harnesses (make fuzz-metadata, never in CI).
+  # libFuzzer for the fuzzing harnesses (make fuzz, make fuzz-metadata; never in CI).
   clang libclang-rt-14-dev
 )
 

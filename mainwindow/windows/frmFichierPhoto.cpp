@@ -801,6 +801,7 @@ bool frmFichierPhoto::ChargerImage(QString path) {
     failure = QStringLiteral("Error(B) - ") + Error_GetLast();
     IO_DestroyImage(loaded);
   }
+  const QString damage = failure.isEmpty() ? Warning_GetLast() : QString();
   if (!failure.isEmpty()) {
     if (!isVisible() && isLoaded()) Show();
     ui::MsgBox(failure);
@@ -851,6 +852,14 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   job.EtapeTravail = 1;
   AfficherEtape();
   imaOrigine->show();
+  // A damaged file that still opened (a photo cut short shows grey where its end is
+  // missing): the user is told, in FreeImage's words, before working on it.
+  if (!damage.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Le fichier %1 semble incomplet ou abîmé :\r\n%2\r\n"
+                              "L'image est ouverte telle qu'elle a pu être lue.")
+                   .arg(path, damage),
+               ui::vbExclamation, QStringLiteral("Image incomplète"));
+  }
   return true;
 }
 

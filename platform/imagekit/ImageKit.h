@@ -32,6 +32,10 @@ using OleColor = int32_t;
 
 // The text of the kit's last failure.
 QString Error_GetLast();
+// What FreeImage said about the file the last IO_LoadImage read, when that file opened
+// but is damaged (a JPEG cut short opens with its missing part grey): its messages, CR LF
+// between them. Empty after a clean read or a failure.
+QString Warning_GetLast();
 // The desktop's properties; false when they cannot be read.
 bool Screen_Info(ScreenInfo& out);
 // The kit's name and version and FreeImage's credit, for the about window.
@@ -53,7 +57,9 @@ constexpr int GIF = 25;
 }  // namespace imageformat
 
 // Reads a file into a new image. format -1 finds the format from the file's content,
-// else from its name; flags are FreeImage's load flags (0 = default).
+// else from its name; flags are FreeImage's load flags (0 = default). The file is read
+// by the kit's helper process (OV_Decode, beside the program): a file that crashes or
+// hangs the decoder fails to load like any unreadable file.
 bool IO_LoadImage(const QString& path, ImageHandle& handle, int format = -1, int flags = 0);
 // Writes an image file. format is FreeImage's number (0 BMP, 2 JPEG, 18 TIFF, ...);
 // flags are FreeImage's save flags (for JPEG the quality 1 to 100, 0 = 75). With
