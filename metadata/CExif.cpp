@@ -18,7 +18,19 @@ void CExif::AddModifyTag(qint32 IFDNumber, qint32 Tag, qint32 Format, const TagV
     RemoveTag(IFDNumber, Tag);
     return;
   }
+  const bool existed = d->find(Tag) != nullptr;
   d->AddModifyTag(Tag, Format, Data, cbData, AlignType);
+  if (!existed && keepsTagOrder()) moveIntoTagOrder(*d, d->find(Tag));
+}
+
+void CExif::moveIntoTagOrder(CIFD& d, const CExifDirEnt* entry) {
+  auto& list = d.Directories();
+  const int at = list.IndexOf(entry);
+  if (at == 0) return;
+  auto item = list.Take(at);
+  int to = 1;
+  while (to <= list.Count() && quint16(list.Item(to).Tag()) <= quint16(item->Tag())) ++to;
+  list.Insert(to, std::move(item));
 }
 
 void CExif::RemoveTag(qint32 IFDNumber, qint32 Tag) {
