@@ -107,6 +107,25 @@ class Tiff : public Fresh {
     const QByteArray err = p.readAllStandardError();
     return p.exitCode() == 0 && !err.contains("Error") && !err.contains("Warning");
   }
+  // Every strip of every image, back to back.
+  static QByteArray stripBytes(const QString& f) {
+    CTIFF t;
+    t.ReadTIFF(f);
+    const QByteArray file = testenv::readFile(f);
+    QByteArray out;
+    for (const CIFD& d : t.EXIF().ifd()) {
+      const CExifDirEnt* so = d.find(273);
+      const CExifDirEnt* sc = d.find(279);
+      const qint32 s = CExifDirEnt::GetDataSize(so->DataFormat());
+      const qint32 sc2 = CExifDirEnt::GetDataSize(sc->DataFormat());
+      for (qint32 i = 0; i < sc->NumberOfComponent(); ++i) {
+        const quint32 at = s == 2 ? meta::get16(so->dataPtr(i * 2), 1) : meta::get32(so->dataPtr(i * 4), 1);
+        const quint32 n = sc2 == 2 ? meta::get16(sc->dataPtr(i * 2), 1) : meta::get32(sc->dataPtr(i * 4), 1);
+        out += file.mid(at, n);
+      }
+    }
+    return out;
+  }
   static bool tiffcmpEqual(const QString& a, const QString& b) {
     return QProcess::execute(QStringLiteral("tiffcmp"), {a, b}) == 0;
   }
@@ -142,6 +161,7 @@ TEST_F(Tiff, RewriteTableCheckedByLibtiff) {
     EXPECT_EQ(once.left(4), original.left(4));
     EXPECT_TRUE(tiffinfoPasses(f));
     EXPECT_TRUE(tiffcmpEqual(src, f));
+    EXPECT_EQ(stripBytes(f), stripBytes(src));
     ASSERT_TRUE(rewrite(f));
     EXPECT_EQ(testenv::readFile(f), once) << "second rewrite differs";
     CTIFF t;
