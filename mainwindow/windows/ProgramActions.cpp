@@ -13,6 +13,7 @@
 #include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/frmSearch.h"
+#include "metadata/windows/frmEditComments.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -30,6 +31,15 @@ void connectMenus(frmFichierPhoto* f) {
   QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
   QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });
   QObject::connect(f->mnuAcquireFileTwain, &QAction::triggered, f, [] { mnuAcquireFileTwain_Click(); });
+  QObject::connect(f->mnuEditComments, &QAction::triggered, f, [] { mnuEditComments_Click(); });
+}
+
+void mnuEditComments_Click() {
+  // Only for an image this program made, just opened.
+  if (job.SecondFormatage && job.EtapeTravail == 1)
+    frmEditComments::instance()->Show();
+  else
+    ui::MsgBox(QStringLiteral("Veuillez charger une image formatée OV ..."));
 }
 
 void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files) {

@@ -105,7 +105,6 @@ bool isAbsentMenuItem(const QString& name) {
       "mnuFiltres2",
       "mnuAnnulerFiltres",
       "mnuAnnulerAnnotation",
-      "mnuEditComments",
       "mnuMesures",
   };
   return s.contains(name);
