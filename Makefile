@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE= -DOSTRAVEL_SANITIZE=ON
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench install clean fuzz-metadata
 
 all: build
 
@@ -39,3 +39,8 @@ install: build
 
 clean:
 	rm -rf $(BUILD) build-release
+
+# libFuzzer harnesses of the metadata library (clang, build-fuzz-metadata/), never in CI.
+# FUZZ_SECONDS per harness (default 300); crashing inputs go to build-fuzz-metadata/crashes/.
+fuzz-metadata: deps
+	scripts/fuzz-metadata.sh $(CURDIR)/build-fuzz-metadata

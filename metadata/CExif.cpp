@@ -137,6 +137,8 @@ void CExif::extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, cons
     else if (rEnd > end) gapEnd = end;  // something overlaps the note's tail: leave it
   }
   if (gapEnd <= end || !tiff.has(start, gapEnd - start)) return;
+  // The pad byte that follows a value of odd length is no part of it.
+  if ((end & 1) && gapEnd == end + 1) return;
   entry.setDataBytes(tiff.bytes(start, gapEnd - start));
   entry.setNumberOfComponent(qint32(gapEnd - start));
 }

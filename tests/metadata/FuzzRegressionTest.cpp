@@ -1,0 +1,34 @@
+// Inputs the fuzzing harnesses found, cut down to what shows the fault.
+#include <gtest/gtest.h>
+
+#include "metadata/CExifJPEG.h"
+#include "tests/metadata/MetaTestSupport.h"
+
+using mt::hex;
+
+namespace {
+QByteArray app1(const QByteArray& tiff) {
+  const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+  return QByteArray("\xFF\xE1", 2) + mt::u16be(quint16(body.size() + 2)) + body;
+}
+}  // namespace
+
+TEST(FuzzRegression, AMakerNoteTakesNoPadByteAlong) {
+  // A 5-byte note at 68 followed by 2 loose bytes and a value at the odd offset 75: the
+  // note takes the loose bytes (7 bytes, then a pad byte when written); read again, the pad
+  // byte must not join it, or every rewrite grows the note by one.
+  const QByteArray tiff = hex("49 49 2A 00 08 00 00 00"
+                              "02 00  0F 01 02 00 04 00 00 00 41 62 63 00  69 87 04 00 01 00 00 00 26 00 00 00"
+                              "00 00 00 00"
+                              "02 00  7C 92 07 00 05 00 00 00 44 00 00 00  86 92 07 00 05 00 00 00 4B 00 00 00"
+                              "00 00 00 00") +
+                          QByteArray("NOTE!xyUCOMM");
+  CExifJPEG x;
+  x.readSegment(app1(tiff));
+  ASSERT_FALSE(x.damaged());
+  const QByteArray once = x.segmentBytes();
+  CExifJPEG y;
+  y.readSegment(once);
+  EXPECT_EQ(y.SubIFD().Item(1).find(0x927C)->GetData(), QByteArray("NOTE!xy"));
+  EXPECT_EQ(y.segmentBytes(), once);
+}
