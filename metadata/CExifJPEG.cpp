@@ -187,6 +187,8 @@ void CExifJPEG::AdjustOffsets(int k) {
   auto aim = [&](CExifDirEnt* p) {
     if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("directory offset"));
     p->EraseData();
+    // A pointer is one LONG (or the IFD type), whatever the file gave it.
+    if (p->DataFormat() != CExifDirEnt::LONG && p->DataFormat() != 13) p->setDataFormat(CExifDirEnt::LONG);
     p->setNumberOfComponent(1);
     p->setOffsetToValue(qint32(quint32(pos)));
   };

@@ -32,3 +32,21 @@ TEST(FuzzRegression, AMakerNoteTakesNoPadByteAlong) {
   EXPECT_EQ(y.SubIFD().Item(1).find(0x927C)->GetData(), QByteArray("NOTE!xy"));
   EXPECT_EQ(y.segmentBytes(), once);
 }
+
+TEST(FuzzRegression, APointerOfAnotherFormatIsWrittenAsALong) {
+  // An Exif pointer declared DOUBLE: written back as it stood, it claimed an 8-byte value
+  // where only the 6-byte empty sub-directory was, and the file read back damaged.
+  const QByteArray tiff = hex("4D 4D 00 2A 00 00 00 08"
+                              "00 01  87 69 00 0C 00 00 00 01 00 00 00 1A  00 00 00 00"
+                              "00 00  00 00 00 00 00 00");
+  CExifJPEG x;
+  x.readSegment(app1(tiff));
+  ASSERT_FALSE(x.damaged());
+  const QByteArray once = x.segmentBytes();
+  CExifJPEG y;
+  y.readSegment(once);
+  EXPECT_FALSE(y.damaged());
+  ASSERT_EQ(y.SubIFD().Count(), 1);
+  EXPECT_EQ(y.ifd().Item(1).find(CExif::kExifPointer)->DataFormat(), CExifDirEnt::LONG);
+  EXPECT_EQ(y.segmentBytes(), once);
+}
