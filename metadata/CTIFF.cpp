@@ -62,6 +62,7 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
   };
 
   CExifDirEnt* noteEntry = nullptr;
+  bool subRead = false, gpsRead = false;
   quint32 offset = tiff.u32(4, align);
   int n = 0;
   while (true) {
@@ -84,6 +85,11 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
           unwritable_ = QStringLiteral("an Exif directory belongs to a later image");
           continue;
         }
+        if (subRead) {
+          damaged_ = true;  // a second pointer would be written back stale
+          continue;
+        }
+        subRead = true;
         auto s = readDir(quint32(e.OffsetToValue()), nullptr);
         if (!s) continue;
         subIfd_.Clear();
@@ -100,6 +106,11 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
           unwritable_ = QStringLiteral("a GPS directory belongs to a later image");
           continue;
         }
+        if (gpsRead) {
+          damaged_ = true;
+          continue;
+        }
+        gpsRead = true;
         auto g = readDir(quint32(e.OffsetToValue()), nullptr);
         if (!g) continue;
         gps_.Clear();

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "metadata/CExifJPEG.h"
+#include "metadata/CImage.h"
+#include "metadata/CTIFF.h"
+#include "tests/support/TestSupport.h"
 #include "tests/metadata/MetaTestSupport.h"
 
 using mt::hex;
@@ -49,4 +52,25 @@ TEST(FuzzRegression, APointerOfAnotherFormatIsWrittenAsALong) {
   ASSERT_EQ(y.SubIFD().Count(), 1);
   EXPECT_EQ(y.ifd().Item(1).find(CExif::kExifPointer)->DataFormat(), CExifDirEnt::LONG);
   EXPECT_EQ(y.segmentBytes(), once);
+}
+
+class FuzzRegressionFile : public Fresh {};
+
+TEST_F(FuzzRegressionFile, ASecondExifPointerInATiffIsDamageNotAFreedNote) {
+  // IFD0 with two Exif pointers; the first sub-directory holds a maker note. Following the
+  // second one used to drop the first directory while its note was still to be read.
+  const QByteArray tiff = hex("49 49 2A 00 08 00 00 00"
+                              "02 00  69 87 04 00 01 00 00 00 26 00 00 00  69 87 04 00 01 00 00 00 38 00 00 00"
+                              "00 00 00 00"
+                              "01 00  7C 92 07 00 08 00 00 00 50 00 00 00  00 00 00 00"
+                              "00 00 00 00 00 00") +
+                          QByteArray(18, '\0') + QByteArray("NOTEBYTE");
+  const QString f = path("two.tif");
+  testenv::writeFile(f, tiff);
+  CImage img;
+  img.ReadImage(f);
+  ASSERT_NE(img.tiff(), nullptr);
+  EXPECT_TRUE(img.tiff()->damaged());
+  EXPECT_FALSE(img.WriteImage(f));
+  EXPECT_EQ(testenv::readFile(f), tiff);
 }
