@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "metadata/ExifValue.h"
 #include "metadata/MetaBytes.h"
 
 class CExifDirEnt {
@@ -81,6 +82,18 @@ class CExifDirEnt {
   void markFileByteOrder() { fileOrder_ = true; }
   // Count x size, the count taken unsigned, as the file describes the value.
   qint64 declaredSize() const { return qint64(quint32(count_)) * GetDataSize(format_); }
+
+  // The value put into words (CExifDirEntText.cpp). None of them fails: a value with too
+  // few bytes gives an empty text or an empty typed value.
+  QString GetDataFormatted() const;
+  ExifVariant GetDataVariant() const;
+  // The text of a Windows XP text tag (UTF-16LE).
+  QString GetMicrosoftTagFormatted() const;
+  // The tag's English name (empty outside the table); the value text goes into ValueText
+  // where the tag's rule gives one, otherwise ValueText keeps what the caller passed.
+  QString GetTagName(QString& ValueText) const;
+  // Which sides of the picture the first row and column show (an Orientation value).
+  QString GetOrientation() const;
 
  private:
   // Data turned into big-endian file order (and back: the change is its own inverse).

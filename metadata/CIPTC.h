@@ -34,6 +34,10 @@ class CIPTCTag {
   bool ReadTag(const meta::ByteView& lpData, qint64& Offset);
   static void CopyMemory(void* d, const void* s, qint64 n, qint32 typ) { meta::CopyMemory(d, s, n, typ); }
 
+  // The dataset's name (into TitleEnglish) and value text (CIPTCTagText.cpp). A dataset
+  // outside the name table leaves TitleEnglish alone and gives the empty text.
+  QString GetDataFormatted(QString& TitleEnglish) const;
+
  private:
   quint8 marker_ = 0, record_ = 0, dataset_ = 0;
   QByteArray data_;

@@ -48,6 +48,11 @@ class CMakerNote {
   // Byte order the note was read in (after the count test), 1 Intel, 0 Motorola.
   int byteOrder() const { return order_; }
 
+  // The name (into Title) and value text of the entry at the 1-based position TagNumber,
+  // by the maker's table (CMakerNoteText.cpp). Title keeps the caller's text where the
+  // table gives no name. A position outside the entries is error 9.
+  QString GetMakerNoteFormatted(qint32 TagNumber, QString& Title) const;
+
  private:
   enum class Origin { Tiff, Note, Entry };
   struct Layout {

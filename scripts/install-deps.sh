@@ -13,6 +13,7 @@ packages=(
   ccache
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
+  libreoffice-writer-nogui
   # Camera sample files and an IPTC lister for the metadata library's tests.
   golang-github-rwcarlsen-goexif-dev libiptcdata-bin
   # libFuzzer for the metadata fuzzing harnesses (make fuzz-metadata, never in CI).

@@ -1,6 +1,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/ToolWindows.h"
+#include "retouch/windows/RetouchCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,16 +34,21 @@
 #include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/DisplayLayout.h"
+#include "mainwindow/ImageFilter.h"
 #include "mainwindow/MetadataImport.h"
 #include "mainwindow/OutputSizing.h"
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/windows/Icons.h"
 #include "mainwindow/windows/ImageActions.h"
+#include "mainwindow/windows/MeasureActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/AnnotationRemoval.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
+#include "mainwindow/windows/TableMenus.h"
 #include "measure/TableMesureFile.h"
+#include "retouch/windows/frmAnnotations2.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
@@ -240,6 +246,9 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
+  retouchcommands::connectMenus(this);
+  annotationremoval::connectMenus(this);
+  measureactions::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -502,14 +511,7 @@ void frmFichierPhoto::Form_Load() {
   job.EtapeTravail = 0;
   AfficherEtape();
 
-  filtre_ = QStringLiteral(
-      "Tous formats supportés|*.BMP;*.GIF;*.JPEG;*.JPG;*.PSD;*.PCD;*.PNG|"
-      "Joint Photographic Experts Group  (*.JPG, *.JPEG)|*.JPG;*.JPEG|"
-      "Windows / OS2 Bitmap  (*.BMP)|*.BMP|"
-      "Portable Network Graphics  (*.PNG)|*.PNG|"
-      "Adobe / PhotoShop  (*.PSD)|*.PSD|"
-      "Kodak / PhotoCD  (*.PCD)|*.PCD|"
-      "Graphics Interchange Format  (*.GIF)|*.GIF|");
+  filtre_ = FiltreImagesOuverture();
 
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(),
                  frameGeometry().height() * screen::twipsPerPixelY());
@@ -545,6 +547,7 @@ void frmFichierPhoto::Form_Load() {
     job.LigneCommande.clear();
   }
   layoutWindow();
+  tablemenus::DesactiverGestionSansTables(this);
 
   RemplirMenuApExterne();
 
@@ -907,6 +910,28 @@ void frmFichierPhoto::mnuOuvriFichier_Click() {
   }
 }
 
+// A calibration image: opened like any image (not a recent file), then calibrated.
+void frmFichierPhoto::mnuOuvriFichierEtalon_Click() {
+  const QString start = !job.RepEtalon.isEmpty() && FolderExists(job.RepEtalon) ? job.RepEtalon : QDir::currentPath();
+  imgAccueil->hide();
+  ui::MsgBox(QStringLiteral("Dans la fenêtre suivante\r\nchosissez votre image d'étalon ..."), ui::vbInformation,
+             QStringLiteral("Etalonnage et création de tables"));
+  int32_t flags = 2625540;
+  QString name, title, filter = filtre_;
+  if (!CD_ShowOpen_Save(this, flags, name, title, QString(), QStringLiteral("  IMAGE D'ETALON"), filter, start, true))
+    return;
+  if (!FileExists(name)) {
+    ui::MsgBox(QStringLiteral("Fichier introuvable !"), ui::vbExclamation);
+    return;
+  }
+  BusyCursor busy;
+  // A load that failed keeps the previous image: that one is not calibrated.
+  if (!ChargerImage(name)) return;
+  ControleImage();
+  busy.release();
+  measureactions::mnuMesurerEtalon_Click();
+}
+
 // ---------------------------------------------------------------- recent files
 
 void frmFichierPhoto::LireListeRecent() {
@@ -1024,6 +1049,10 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       AfficherComposeur();
     } else if (key == u"Sauver") {
       saveactions::Toolbar1_Sauver(this);
+    } else if (key == u"anotations") {
+      AfficherAnnotations();
+    } else if (key == u"Mesure") {
+      measureactions::Toolbar1_Mesure(this);
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
@@ -1041,8 +1070,14 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
   } else if (key == u"Importer") {
     lblTickCount->clear();
     exportimport::ImporterImage(this);
+  } else if (key == u"Recadrer") {
+    retouchcommands::Toolbar2_Recadrer(this);
+  } else if (key == u"Filtres") {
+    retouchcommands::Toolbar2_Filtres(this);
   } else if (key == u"Copier") {
     saveactions::Toolbar2_Copier(this);
+  } else if (key == u"Etalonner") {
+    measureactions::Toolbar2_Etalonner(this);
   }
 }
 

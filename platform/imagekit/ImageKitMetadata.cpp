@@ -180,7 +180,7 @@ bool Metadata_Set_Comments(ImageHandle handle, const QString& text) {
   }
   QString clean = text;
   clean.remove(QChar(0));
-  if (!imagekit::setCommentBytes(handle, codec::toCp1252(clean))) {
+  if (!imagekit::setCommentBytes(handle, codec::encode(clean))) {
     return fail("Metadata_Set_Comments", QStringLiteral("cannot store the comment"));
   }
   return true;

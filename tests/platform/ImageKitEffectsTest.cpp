@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QPainter>
 #include <array>
+#include <cmath>
 #include <cstring>
 
+#include "platform/imagekit/Resample.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
@@ -344,5 +346,88 @@ TEST_F(KitEffects, PaletteImagesGoThroughEveryEffect) {
     EXPECT_TRUE(IO_SaveImage(pal, path("p.gif"), imageformat::GIF, 0, true)) << bpp;
     IO_DestroyImage(h);
     IO_DestroyImage(pal);
+  }
+}
+
+namespace {
+// Worst channel difference and PSNR between two images of one size and depth.
+struct Diff {
+  int worst = 0;
+  double psnr = 0;
+};
+Diff compare(ImageHandle a, ImageHandle b) {
+  Diff d;
+  double se = 0;
+  const unsigned line = FreeImage_GetLine(a);
+  for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y) {
+    const BYTE* p = FreeImage_GetScanLine(a, y);
+    const BYTE* q = FreeImage_GetScanLine(b, y);
+    for (unsigned i = 0; i < line; ++i) {
+      const int e = std::abs(p[i] - q[i]);
+      d.worst = std::max(d.worst, e);
+      se += e * e;
+    }
+  }
+  const double mse = se / (double(line) * FreeImage_GetHeight(a));
+  d.psnr = mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+  return d;
+}
+
+// One-pixel lines in both directions: the pattern that shows aliasing first.
+ImageHandle lines(int w, int h, int bpp) {
+  ImageHandle img = nullptr;
+  IO_CreateNew(img, w, h, bpp);
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = FreeImage_GetScanLine(img, y);
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < bpp / 8; ++c) row[x * bpp / 8 + c] = ((x % 2) ^ (y / 3 % 2)) ? 255 : (c == 3 ? 128 : 0);
+  }
+  return img;
+}
+}  // namespace
+
+// The resize runs on our own resampler; its results are FreeImage's to one level.
+TEST_F(KitEffects, ResizeMatchesFreeImagesRescaleOnPhotosAndFineLines) {
+  struct Case {
+    const char* what;
+    ImageHandle (*make)();
+    int w, h;
+  };
+  const Case cases[] = {
+      {"photo down", [] { return detailed(900, 600); }, 301, 200},
+      {"photo up", [] { return detailed(150, 100); }, 317, 241},
+      {"photo one way", [] { return detailed(300, 200); }, 300, 90},
+      {"lines down", [] { return lines(640, 480, 24); }, 203, 157},
+      {"lines up, 32 bits", [] { return lines(64, 48, 32); }, 150, 101},
+  };
+  const std::pair<int, FREE_IMAGE_FILTER> methods[] = {
+      {1, FILTER_BILINEAR}, {2, FILTER_BSPLINE}, {3, FILTER_LANCZOS3}, {4, FILTER_BICUBIC}};
+  for (const Case& c : cases) {
+    ImageHandle src = c.make();
+    FreeImage_SetDotsPerMeterX(src, 3780);
+    FreeImage_SetDotsPerMeterY(src, 2835);
+    for (const auto& [method, filter] : methods) {
+      ImageHandle ours = nullptr;
+      ASSERT_TRUE(IO_Copy(src, ours));
+      ASSERT_TRUE(Effect_Resize(ours, c.w, c.h, method));
+      FIBITMAP* reference = FreeImage_Rescale(src, c.w, c.h, filter);
+      ASSERT_EQ(FreeImage_GetBPP(ours), FreeImage_GetBPP(reference)) << c.what;
+      ASSERT_EQ(Info_Width(ours), c.w);
+      ASSERT_EQ(Info_Height(ours), c.h);
+      const Diff d = compare(ours, reference);
+      EXPECT_LE(d.worst, 1) << c.what << ", method " << method;
+      EXPECT_GE(d.psnr, 50) << c.what << ", method " << method;
+      EXPECT_EQ(FreeImage_GetDotsPerMeterX(ours), FreeImage_GetDotsPerMeterX(reference));
+      EXPECT_EQ(FreeImage_GetDotsPerMeterY(ours), FreeImage_GetDotsPerMeterY(reference));
+      // However many cores share the rows, the result is the same.
+      FIBITMAP* single = imagekit::resample(src, c.w, c.h, filter, 1);
+      FIBITMAP* many = imagekit::resample(src, c.w, c.h, filter, 7);
+      EXPECT_EQ(compare(single, many).worst, 0);
+      FreeImage_Unload(single);
+      FreeImage_Unload(many);
+      FreeImage_Unload(reference);
+      IO_DestroyImage(ours);
+    }
+    IO_DestroyImage(src);
   }
 }
