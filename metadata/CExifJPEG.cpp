@@ -93,6 +93,7 @@ void CExifJPEG::readSegment(const QByteArray& S) {
   if (d1p) {
     CIFD& d1 = ifd_.Add(std::move(d1p), QStringLiteral("IFD1"));
     qint64 offset = 0, length = 0;
+    bool offsetGiven = false;
     for (const CExifDirEnt& e : d1.Directories()) {
       const qint32 t = e.Tag();
       if (t != kThumbOffset && t != kThumbLength && t != kStripOffsets && t != kStripByteCounts) continue;
@@ -106,9 +107,13 @@ void CExifJPEG::readSegment(const QByteArray& S) {
       const qint64 number = e.DataFormat() == CExifDirEnt::SHORT ? meta::get16(reinterpret_cast<const uchar*>(v.constData()), meta::kIntel)
                                                                  : meta::get32(reinterpret_cast<const uchar*>(v.constData()), meta::kIntel);
       if (t == kThumbLength || t == kStripByteCounts) length = number;
-      else offset = number;
+      else {
+        offset = number;
+        offsetGiven = true;
+      }
     }
-    if (length != 0) {
+    // A length without an offset describes no thumbnail.
+    if (length != 0 && offsetGiven) {
       if (!tiff.has(offset, length)) {
         damaged_ = true;
       } else {

@@ -74,3 +74,18 @@ TEST_F(FuzzRegressionFile, ASecondExifPointerInATiffIsDamageNotAFreedNote) {
   EXPECT_FALSE(img.WriteImage(f));
   EXPECT_EQ(testenv::readFile(f), tiff);
 }
+
+TEST(FuzzRegression, AThumbnailLengthWithoutOffsetIsNoThumbnail) {
+  // IFD1 gives a length (0x202) but no offset: the bytes from the TIFF header were taken
+  // as the thumbnail, and each rewrite took other bytes.
+  const QByteArray tiff = hex("49 49 2A 00 08 00 00 00"
+                              "01 00  12 01 03 00 01 00 00 00 01 00 00 00  1A 00 00 00"
+                              "01 00  02 02 04 00 01 00 00 00 10 00 00 00  00 00 00 00");
+  CExifJPEG x;
+  x.readSegment(app1(tiff));
+  EXPECT_TRUE(x.ThumbnailData().isEmpty());
+  const QByteArray once = x.segmentBytes();
+  CExifJPEG y;
+  y.readSegment(once);
+  EXPECT_EQ(y.segmentBytes(), once);
+}
