@@ -1,5 +1,7 @@
-// An Exif APP1 segment, in memory: read, laid out anew, read again; the second layout must
-// give the same bytes as the first.
+// An Exif APP1 segment, in memory: read, laid out anew, read again. What we write must read
+// back whole, and a rewrite of what we wrote must give the same bytes. (The first rewrite
+// may differ from the second: a maker note that did not check out where the input put it
+// can check out at the place the layout gives it, and is then laid out as read.)
 #include <cstdlib>
 
 #include "metadata/CExifJPEG.h"
@@ -13,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (once.isEmpty()) return 0;
     CExifJPEG y;
     y.readSegment(once);
-    if (y.damaged()) std::abort();  // what we write must read back whole
-    if (y.segmentBytes() != once) std::abort();
+    if (y.damaged()) std::abort();
+    const QByteArray twice = y.segmentBytes();
+    CExifJPEG z;
+    z.readSegment(twice);
+    if (z.damaged()) std::abort();
+    if (z.segmentBytes() != twice) std::abort();
   } catch (const AppError&) {
   }
   return 0;
