@@ -149,7 +149,7 @@ void CExifJPEG::aimThumbnailEntries(CIFD& d1, qint64 pos) {
   }
   for (CExifDirEnt* e : {jpegOffset, strips}) {
     if (!e) continue;
-    if (e->DataFormat() == CExifDirEnt::LONG || e->DataFormat() == CExifDirEnt::SHORT) {
+    {
       if (e->DataFormat() == CExifDirEnt::SHORT && pos > 0xFFFF)
         throw meta::cannotEncode(QStringLiteral("thumbnail offset"));
       QByteArray v(CExifDirEnt::GetDataSize(e->DataFormat()), '\0');
@@ -160,8 +160,6 @@ void CExifJPEG::aimThumbnailEntries(CIFD& d1, qint64 pos) {
       e->setDataBytes(all);
       qint64 unused = 0;
       e->Adjust(unused, alignType_);
-    } else {
-      e->setOffsetToValue(qint32(quint32(pos)));
     }
   }
 }
@@ -229,6 +227,19 @@ void CExifJPEG::AdjustOffsets(int k) {
   }
   if (file_ == 0 && ifd_.Count() >= 2) {
     CIFD& D1 = ifd_.Item(2);
+    // A thumbnail offset is one LONG (or SHORT), whatever format the file gave it; set
+    // before the values are placed, since its size may change. Without a thumbnail
+    // carried, the lengths say so.
+    for (CExifDirEnt& e : D1.Directories()) {
+      if (thumbnail_.isEmpty() && (e.Tag() == kThumbLength || e.Tag() == kStripByteCounts) &&
+          (e.DataFormat() == CExifDirEnt::LONG || e.DataFormat() == CExifDirEnt::SHORT) && e.getDataLength() > 0)
+        e.setDataBytes(QByteArray(e.getDataLength(), '\0'));
+      if ((e.Tag() == kThumbOffset || e.Tag() == kStripOffsets) && e.DataFormat() != CExifDirEnt::LONG &&
+          e.DataFormat() != CExifDirEnt::SHORT) {
+        e.setDataBytes(QByteArray(4, '\0'));
+        e.setDataFormat(CExifDirEnt::LONG);
+      }
+    }
     D1.setNumberOfDirectories(D1.Directories().Count());
     D1.setOffset(qint32(pos));
     pos += 2 + 12 * qint64(D1.NumberOfDirectories()) + 4;

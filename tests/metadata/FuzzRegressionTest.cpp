@@ -89,3 +89,24 @@ TEST(FuzzRegression, AThumbnailLengthWithoutOffsetIsNoThumbnail) {
   y.readSegment(once);
   EXPECT_EQ(y.segmentBytes(), once);
 }
+
+TEST(FuzzRegression, AThumbnailOffsetOfAnotherFormatIsWrittenAsALong) {
+  // IFD1's JPEGInterchangeFormat declared RATIONAL, with a length: aimed at the thumbnail's
+  // place as it stood, it claimed an 8-byte value past the end of what was written; and
+  // with no thumbnail carried, the length still promised 4096 bytes there.
+  const QByteArray tiff = hex("49 49 2A 00 08 00 00 00"
+                              "01 00  12 01 03 00 01 00 00 00 01 00 00 00  1A 00 00 00"
+                              "02 00  01 02 05 00 01 00 00 00 38 00 00 00  02 02 04 00 01 00 00 00 00 10 00 00"
+                              "00 00 00 00"
+                              "01 00 00 00 02 00 00 00");
+  CExifJPEG x;
+  x.readSegment(app1(tiff));
+  ASSERT_FALSE(x.damaged());
+  const QByteArray once = x.segmentBytes();
+  CExifJPEG y;
+  y.readSegment(once);
+  EXPECT_FALSE(y.damaged());
+  EXPECT_EQ(y.ifd().Item(2).find(0x201)->DataFormat(), CExifDirEnt::LONG);
+  EXPECT_EQ(mt::hexOf(y.ifd().Item(2).find(0x202)->GetData()), "00 00 00 00");
+  EXPECT_EQ(y.segmentBytes(), once);
+}
