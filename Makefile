@@ -15,7 +15,7 @@ PREFIX ?= $(HOME)/.local/opt/Ostravel
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build release run test bench install clean
+.PHONY: all deps configure build release run test bench install clean fuzz-metadata
 
 all: build
 
@@ -51,10 +51,16 @@ install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-fuzz
+	rm -rf $(BUILD) $(RELEASE) build-fuzz build-fuzz-metadata
 
 # The decoder under libFuzzer (clang, AddressSanitizer), in build-fuzz/; never in CI.
 # FUZZ_SECONDS per format (default 180), FUZZ_FORMATS, FUZZ_JOBS: see scripts/fuzz.sh.
 .PHONY: fuzz
 fuzz: deps
 	@scripts/fuzz.sh
+
+# libFuzzer harnesses of the metadata library (clang, build-fuzz-metadata/), never in CI.
+# FUZZ_SECONDS per harness (default 300); crashing inputs go to build-fuzz-metadata/crashes/.
+.PHONY: fuzz-metadata
+fuzz-metadata: deps
+	scripts/fuzz-metadata.sh $(CURDIR)/build-fuzz-metadata

@@ -18,7 +18,19 @@ void CExif::AddModifyTag(qint32 IFDNumber, qint32 Tag, qint32 Format, const TagV
     RemoveTag(IFDNumber, Tag);
     return;
   }
+  const bool existed = d->find(Tag) != nullptr;
   d->AddModifyTag(Tag, Format, Data, cbData, AlignType);
+  if (!existed && keepsTagOrder()) moveIntoTagOrder(*d, d->find(Tag));
+}
+
+void CExif::moveIntoTagOrder(CIFD& d, const CExifDirEnt* entry) {
+  auto& list = d.Directories();
+  const int at = list.IndexOf(entry);
+  if (at == 0) return;
+  auto item = list.Take(at);
+  int to = 1;
+  while (to <= list.Count() && quint16(list.Item(to).Tag()) <= quint16(item->Tag())) ++to;
+  list.Insert(to, std::move(item));
 }
 
 void CExif::RemoveTag(qint32 IFDNumber, qint32 Tag) {
@@ -125,6 +137,8 @@ void CExif::extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, cons
     else if (rEnd > end) gapEnd = end;  // something overlaps the note's tail: leave it
   }
   if (gapEnd <= end || !tiff.has(start, gapEnd - start)) return;
+  // The pad byte that follows a value of odd length is no part of it.
+  if ((end & 1) && gapEnd == end + 1) return;
   entry.setDataBytes(tiff.bytes(start, gapEnd - start));
   entry.setNumberOfComponent(qint32(gapEnd - start));
 }

@@ -65,8 +65,14 @@ class CExif {
   bool damaged() const;
   void setDamaged() { damaged_ = true; }
 
+  // Puts an entry that was appended at the place its tag number gives (TIFF keeps its
+  // directories in tag order).
+  static void moveIntoTagOrder(CIFD& d, const CExifDirEnt* entry);
+
  protected:
   CIFD* select(qint32 IFDNumber);
+  // True for the TIFF variant: new entries go where their tag number puts them.
+  virtual bool keepsTagOrder() const { return false; }
   struct Range {
     qint64 start;
     qint64 length;

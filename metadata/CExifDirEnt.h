@@ -78,6 +78,8 @@ class CExifDirEnt {
   // TIFF file): the bytes are kept and written in file order.
   void keepFileByteOrder(int Align);
   bool keepsFileByteOrder() const { return fileOrder_; }
+  // The data set by a caller is already in file order.
+  void markFileByteOrder() { fileOrder_ = true; }
   // Count x size, the count taken unsigned, as the file describes the value.
   qint64 declaredSize() const { return qint64(quint32(count_)) * GetDataSize(format_); }
 

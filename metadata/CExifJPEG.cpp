@@ -93,6 +93,7 @@ void CExifJPEG::readSegment(const QByteArray& S) {
   if (d1p) {
     CIFD& d1 = ifd_.Add(std::move(d1p), QStringLiteral("IFD1"));
     qint64 offset = 0, length = 0;
+    bool offsetGiven = false;
     for (const CExifDirEnt& e : d1.Directories()) {
       const qint32 t = e.Tag();
       if (t != kThumbOffset && t != kThumbLength && t != kStripOffsets && t != kStripByteCounts) continue;
@@ -106,9 +107,13 @@ void CExifJPEG::readSegment(const QByteArray& S) {
       const qint64 number = e.DataFormat() == CExifDirEnt::SHORT ? meta::get16(reinterpret_cast<const uchar*>(v.constData()), meta::kIntel)
                                                                  : meta::get32(reinterpret_cast<const uchar*>(v.constData()), meta::kIntel);
       if (t == kThumbLength || t == kStripByteCounts) length = number;
-      else offset = number;
+      else {
+        offset = number;
+        offsetGiven = true;
+      }
     }
-    if (length != 0) {
+    // A length without an offset describes no thumbnail.
+    if (length != 0 && offsetGiven) {
       if (!tiff.has(offset, length)) {
         damaged_ = true;
       } else {
@@ -144,7 +149,7 @@ void CExifJPEG::aimThumbnailEntries(CIFD& d1, qint64 pos) {
   }
   for (CExifDirEnt* e : {jpegOffset, strips}) {
     if (!e) continue;
-    if (e->DataFormat() == CExifDirEnt::LONG || e->DataFormat() == CExifDirEnt::SHORT) {
+    {
       if (e->DataFormat() == CExifDirEnt::SHORT && pos > 0xFFFF)
         throw meta::cannotEncode(QStringLiteral("thumbnail offset"));
       QByteArray v(CExifDirEnt::GetDataSize(e->DataFormat()), '\0');
@@ -155,8 +160,6 @@ void CExifJPEG::aimThumbnailEntries(CIFD& d1, qint64 pos) {
       e->setDataBytes(all);
       qint64 unused = 0;
       e->Adjust(unused, alignType_);
-    } else {
-      e->setOffsetToValue(qint32(quint32(pos)));
     }
   }
 }
@@ -187,6 +190,8 @@ void CExifJPEG::AdjustOffsets(int k) {
   auto aim = [&](CExifDirEnt* p) {
     if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("directory offset"));
     p->EraseData();
+    // A pointer is one LONG (or the IFD type), whatever the file gave it.
+    if (p->DataFormat() != CExifDirEnt::LONG && p->DataFormat() != 13) p->setDataFormat(CExifDirEnt::LONG);
     p->setNumberOfComponent(1);
     p->setOffsetToValue(qint32(quint32(pos)));
   };
@@ -222,6 +227,19 @@ void CExifJPEG::AdjustOffsets(int k) {
   }
   if (file_ == 0 && ifd_.Count() >= 2) {
     CIFD& D1 = ifd_.Item(2);
+    // A thumbnail offset is one LONG (or SHORT), whatever format the file gave it; set
+    // before the values are placed, since its size may change. Without a thumbnail
+    // carried, the lengths say so.
+    for (CExifDirEnt& e : D1.Directories()) {
+      if (thumbnail_.isEmpty() && (e.Tag() == kThumbLength || e.Tag() == kStripByteCounts) &&
+          (e.DataFormat() == CExifDirEnt::LONG || e.DataFormat() == CExifDirEnt::SHORT) && e.getDataLength() > 0)
+        e.setDataBytes(QByteArray(e.getDataLength(), '\0'));
+      if ((e.Tag() == kThumbOffset || e.Tag() == kStripOffsets) && e.DataFormat() != CExifDirEnt::LONG &&
+          e.DataFormat() != CExifDirEnt::SHORT) {
+        e.setDataBytes(QByteArray(4, '\0'));
+        e.setDataFormat(CExifDirEnt::LONG);
+      }
+    }
     D1.setNumberOfDirectories(D1.Directories().Count());
     D1.setOffset(qint32(pos));
     pos += 2 + 12 * qint64(D1.NumberOfDirectories()) + 4;

@@ -10,10 +10,14 @@
 #include "metadata/CIPTC.h"
 #include "metadata/CJPEGComment.h"
 #include "metadata/CMarker.h"
+#include "metadata/MetadataFormat.h"
 
-class CJPEG {
+class CJPEG : public MetadataFormat {
  public:
   CJPEG();
+
+  void readFile(const QString& path) override { ReadJPEG(path); }
+  void writeFile(const QString& path) override { WriteJPEG(path); }
 
   CExifJPEG& EXIF() { return *exif_; }
   CIPTC& IPTC() { return iptc_; }
@@ -33,7 +37,7 @@ class CJPEG {
   void WriteJPEG(const QString& Fichier);
 
   // True when something of the metadata could not be read whole.
-  bool damaged() const;
+  bool damaged() const override;
 
  private:
   bool copied(int markerIndex) const;

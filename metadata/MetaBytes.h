@@ -113,6 +113,13 @@ class OrderedList {
     items_.erase(items_.begin() + (index - 1));
     keys_.erase(keys_.begin() + (index - 1));
   }
+  std::unique_ptr<T> Take(int index) {
+    if (index < 1 || index > Count()) throw subscriptError();
+    std::unique_ptr<T> item = std::move(items_[size_t(index - 1)]);
+    items_.erase(items_.begin() + (index - 1));
+    keys_.erase(keys_.begin() + (index - 1));
+    return item;
+  }
   int IndexOf(const T* item) const {
     for (size_t i = 0; i < items_.size(); ++i)
       if (items_[i].get() == item) return int(i) + 1;

@@ -14,6 +14,7 @@
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/frmSearch.h"
 #include "mainwindow/windows/TableMenus.h"
+#include "metadata/windows/frmEditComments.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -32,6 +33,15 @@ void connectMenus(frmFichierPhoto* f) {
   QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
   QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });
   QObject::connect(f->mnuAcquireFileTwain, &QAction::triggered, f, [] { mnuAcquireFileTwain_Click(); });
+  QObject::connect(f->mnuEditComments, &QAction::triggered, f, [] { mnuEditComments_Click(); });
+}
+
+void mnuEditComments_Click() {
+  // Only for an image this program made, just opened.
+  if (job.SecondFormatage && job.EtapeTravail == 1)
+    frmEditComments::instance()->Show();
+  else
+    ui::MsgBox(QStringLiteral("Veuillez charger une image formatée OV ..."));
 }
 
 void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files) {

@@ -24,5 +24,7 @@ QString helpAddress();
 void showAbout();
 void showOptions();
 void mnuApExterne_Click(frmFichierPhoto* f, int index);
+// The metadata editor, for an image this program made, at step 1.
+void mnuEditComments_Click();
 
 }  // namespace programactions

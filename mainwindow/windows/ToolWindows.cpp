@@ -94,7 +94,6 @@ void unloadForNewImage() { unloadAll(step1Unloads()); }
 // What this program does not have yet. One name a line.
 bool isAbsentMenuItem(const QString& name) {
   static const QSet<QString> s{
-      "mnuEditComments",
   };
   return s.contains(name);
 }

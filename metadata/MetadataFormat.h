@@ -1,0 +1,17 @@
+#pragma once
+// What the image-file facade needs of a format object: read a file, and write a new one
+// from the file read.
+#include <QString>
+
+class MetadataFormat {
+ public:
+  virtual ~MetadataFormat() = default;
+  virtual void readFile(const QString& path) = 0;
+  // False for a format without a writer (BMP).
+  virtual bool hasWriter() const { return true; }
+  // Writes a complete new file at path (an empty file other than the one read). A refusal
+  // or a failure is an AppError; the file at path is then incomplete.
+  virtual void writeFile(const QString& path) = 0;
+  // True when the metadata could not be read whole: such a model is not written back.
+  virtual bool damaged() const { return false; }
+};

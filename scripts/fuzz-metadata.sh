@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the metadata library's libFuzzer harnesses with clang in their own folder, makes
+# seed corpora from the test images and the goexif camera samples, and runs each harness
+# for FUZZ_SECONDS (default 300). Crashing inputs land in <build>/crashes/<harness>/.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-fuzz-metadata}"
+seconds="${FUZZ_SECONDS:-300}"
+jobs="${JOBS:-3}"
+harnesses="${FUZZ_HARNESSES:-exif_segment jpeg tiff png gif}"
+
+CC=clang CXX=clang++ cmake -S "$root/metadata/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=
+cmake --build "$build" -j "$jobs"
+
+seeds="$build/seeds"
+mkdir -p "$seeds"/{exif_segment,jpeg,tiff,png,gif}
+goexif=/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif
+if [ -d "$goexif" ]; then
+  cp -n "$goexif"/samples/*.jpg "$goexif"/sample1.jpg "$goexif"/corrupt/* "$seeds/jpeg/" 2>/dev/null || true
+  # The Exif segments alone.
+  for f in "$goexif"/samples/*.jpg "$goexif"/sample1.jpg; do
+    python3 - "$f" "$seeds/exif_segment/$(basename "$f").app1" <<'PY' || true
+import struct, sys
+b = open(sys.argv[1], 'rb').read()
+i = 2
+while i + 4 <= len(b) and b[i] == 0xFF:
+    m = b[i + 1]; n = struct.unpack('>H', b[i + 2:i + 4])[0]
+    if m == 0xE1 and b[i + 4:i + 10] == b'Exif\0\0':
+        open(sys.argv[2], 'wb').write(b[i:i + 2 + n]); break
+    if m == 0xDA: break
+    i += 2 + n
+PY
+  done
+fi
+convert=/usr/bin/convert
+if [ -x "$convert" ]; then
+  "$convert" -size 16x12 gradient:red-blue -comment "Titre=seed" "$seeds/jpeg/seed.jpg"
+  "$convert" -size 16x12 gradient: -endian LSB -compress none "$seeds/tiff/ii.tif"
+  "$convert" -size 16x12 gradient: -endian MSB -compress none "$seeds/tiff/mm.tif"
+  "$convert" -size 8x8 xc:red xc:blue "$seeds/tiff/two.tif"
+  "$convert" -size 16x12 gradient: -set comment "un texte" "$seeds/png/seed.png"
+  "$convert" -delay 10 -size 8x8 xc:red xc:green -loop 0 -comment "c" "$seeds/gif/anim.gif"
+  "$convert" -size 8x8 xc:red "$seeds/gif/small.bmp"
+  if command -v exiftool >/dev/null; then
+    exiftool -q -overwrite_original -Make=Zeiss -IPTC:ObjectName=x -GPSLatitude=1 "$seeds/tiff/ii.tif" "$seeds/tiff/mm.tif" || true
+    exiftool -q -overwrite_original -PNG:Title=t -XMP:Title=x "$seeds/png/seed.png" || true
+  fi
+fi
+
+status=0
+for h in $harnesses; do
+  corpus="$build/corpus/$h"
+  crashes="$build/crashes/$h"
+  mkdir -p "$corpus" "$crashes"
+  echo "== fuzz_$h: $seconds s"
+  if ! "$build/fuzz_$h" "$corpus" "$seeds/$h" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+       -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/fuzz_$h.log"; then
+    status=1
+  fi
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY" "$build/fuzz_$h.log" || true
+done
+exit $status

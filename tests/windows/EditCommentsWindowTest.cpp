@@ -1,0 +1,276 @@
+// The metadata editor: the JFIF lines and the comment of the job's file, a save that
+// rewrites only the comment, and the main window's way in and out of it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+
+#include "core/JobState.h"
+#include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/frmFichierPhoto.h"
+#include "metadata/CJPEG.h"
+#include "metadata/windows/frmEditComments.h"
+#include "platform/imagekit/ImageKit.h"
+#include "platform/widgets/Forms.h"
+#include "tests/windows/JobImages.h"
+#include "tests/windows/WindowTestSupport.h"
+
+namespace {
+
+const QString kProgramText = QStringLiteral("[Main]\r\nApplication=Ostravel 2.1.7\r\nTitreImage=Navicula\r\n");
+
+// A JFIF 1.01 file, unit 1 (dpi), 72 x 72, with a comment, made by ImageMagick.
+QString jfifJpeg(const QString& path, const QString& comment) {
+  QProcess::execute(QStringLiteral("/usr/bin/convert"),
+                    {"-comment", comment, "-size", "320x240", "plasma:fractal", "-density", "72", "-units",
+                     "PixelsPerInch", path});
+  return path;
+}
+
+// A JPEG this program made: its comment is the program's metadata text.
+QString programJpeg(const QString& path) {
+  ImageHandle h = nullptr;
+  IO_CreateNew(h, 640, 480, 24);
+  Metadata_Set_Comments(h, kProgramText);
+  IO_SaveImage(h, path, imageformat::JPEG, 90, true);
+  IO_DestroyImage(h);
+  return path;
+}
+
+QByteArray commentOf(const QString& file) {
+  CJPEG j;
+  j.ReadJPEG(file);
+  return j.JPEGComment().Content();
+}
+
+QString shotsFolder() { return qEnvironmentVariable("OSTRAVEL_SHOTS"); }
+
+class EditCommentsTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!QFile::exists(QStringLiteral("/usr/bin/convert"))) GTEST_SKIP() << "ImageMagick is not installed";
+    f = frmFichierPhoto::instance();
+    f->Show();
+  }
+  // The job holds `file` at step 1, as after a load.
+  void jobOn(const QString& file) {
+    jobimages::put(f, QImage(file), 1);
+    job.PathOrigine = file;
+  }
+  frmFichierPhoto* f = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditCommentsTest, ShowsTheJfifLinesAndTheComment) {
+  const QString file = jfifJpeg(path("jfif.jpg"), QStringLiteral("Titre=Diatom\u00e9e"));
+  jobOn(file);
+  frmEditComments* w = frmEditComments::instance();
+  ASSERT_TRUE(forms::isLoaded<frmEditComments>());
+  EXPECT_EQ(w->Label1->text(), file);
+  ASSERT_EQ(w->lstInfos->count(), 3);
+  EXPECT_EQ(w->lstInfos->item(0)->text(), QStringLiteral("Version : 1.1"));
+  EXPECT_EQ(w->lstInfos->item(1)->text(), QStringLiteral("Résolution de l'image : 72x72  dpi"));
+  EXPECT_EQ(w->lstInfos->item(2)->text(), QStringLiteral("Taille de la miniature : 0x0 pixels"));
+  EXPECT_EQ(w->txtCommentaire->toPlainText(), QStringLiteral("Titre=Diatom\u00e9e"));
+  EXPECT_TRUE(w->cmdSave->isEnabled());
+  // The thumbnail of the job's image fits 193 x 193 and the box takes its size.
+  EXPECT_EQ(w->picVignette->width(), 193);
+  EXPECT_EQ(w->picVignette->height(), 145);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral(" Edition des métadonnées  (sans modifier l'image)"));
+}
+
+TEST_F(EditCommentsTest, SavingWritesTheCommentAndClosesTheJobsImage) {
+  const QString file = jfifJpeg(path("s.jpg"), QStringLiteral("ancien"));
+  const QByteArray before = testenv::readFile(file);
+  jobOn(file);
+  frmEditComments* w = frmEditComments::instance();
+  w->txtCommentaire->setPlainText(QStringLiteral("[Main]\nTitreImage=Navicula \u00e9\nAuteur=Moi"));
+  ui().clearCalls();
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  ASSERT_EQ(ui().calls().size(), 2u);
+  EXPECT_EQ(ui().calls()[0].title, QStringLiteral("Modification des métas"));
+  EXPECT_EQ(ui().calls()[0].text, QStringLiteral("Attention, pour sauvegarder vos modifications \r\nl'image en cours doit "
+                                                 "être fermée.\r\nCette opération est définitive ...\r\nContinuer ?\r\n"));
+  EXPECT_EQ(ui().calls()[1].text, QStringLiteral("Modifications OK !"));
+  EXPECT_EQ(commentOf(file), QByteArray("[Main]\r\nTitreImage=Navicula \xE9\r\nAuteur=Moi"));
+  // The job's image is closed, the editor stays on the saved file.
+  EXPECT_EQ(job.EtapeTravail, 0);
+  EXPECT_EQ(job.ImageTravail, nullptr);
+  EXPECT_TRUE(forms::isLoaded<frmEditComments>());
+  EXPECT_EQ(w->txtCommentaire->toPlainText(), QStringLiteral("[Main]\nTitreImage=Navicula \u00e9\nAuteur=Moi"));
+  // The image data is untouched.
+  const QByteArray after = testenv::readFile(file);
+  EXPECT_EQ(after.mid(after.indexOf("\xFF\xDA")), before.mid(before.indexOf("\xFF\xDA")));
+
+  // A second save without change gives the same bytes.
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  EXPECT_EQ(testenv::readFile(file), after);
+
+  // No: nothing changes.
+  w->txtCommentaire->setPlainText(QStringLiteral("autre"));
+  ui().clearCalls();
+  ui().push(QStringLiteral("No"));
+  w->cmdSave->DoClick();
+  EXPECT_EQ(ui().messageTexts().last(), QStringLiteral("Opération annulée ..."));
+  EXPECT_EQ(testenv::readFile(file), after);
+
+  // An emptied box removes the comment.
+  w->txtCommentaire->setPlainText(QString());
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  EXPECT_FALSE(testenv::readFile(file).contains("\xFF\xFE"));
+}
+
+TEST_F(EditCommentsTest, CommentsCutAtTheirNulAndForeignEncodingsKept) {
+  const QString file = path("nul.jpg");
+  jfifJpeg(file, QString());
+  CJPEG j;
+  j.ReadJPEG(file);
+  j.JPEGComment().setContent(QByteArray("avant\0apr\xC3\xA8s", 12));
+  testenv::writeFile(path("nul2.jpg"), QByteArray());
+  j.WriteJPEG(path("nul2.jpg"));
+  jobOn(path("nul2.jpg"));
+  frmEditComments* w = frmEditComments::instance();
+  EXPECT_EQ(w->txtCommentaire->toPlainText(), QStringLiteral("avant"));
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  EXPECT_EQ(commentOf(path("nul2.jpg")), QByteArray("avant"));
+
+  // A UTF-8 comment written by another program is shown decoded and kept UTF-8.
+  CJPEG u;
+  u.ReadJPEG(file);
+  u.JPEGComment().setContent("Diatom\xC3\xA9" "e");
+  testenv::writeFile(path("utf.jpg"), QByteArray());
+  u.WriteJPEG(path("utf.jpg"));
+  jobOn(path("utf.jpg"));
+  w = frmEditComments::instance();
+  w->cmdOpen->setEnabled(true);
+  ui().push("path:" + path("utf.jpg"));
+  w->cmdOpen->DoClick();
+  EXPECT_EQ(w->txtCommentaire->toPlainText(), QStringLiteral("Diatom\u00e9e"));
+  w->txtCommentaire->setPlainText(QStringLiteral("Diatom\u00e9es"));
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  EXPECT_EQ(commentOf(path("utf.jpg")), QByteArray("Diatom\xC3\xA9" "es"));
+}
+
+TEST_F(EditCommentsTest, NoImageClosesTheEditorAndShowsTheMainWindow) {
+  job.PathOrigine.clear();
+  f->hide();
+  frmEditComments::instance();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(forms::isLoaded<frmEditComments>());
+  EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(EditCommentsTest, FailuresAreReportedAndTheFileLeftAlone) {
+  // A file whose last segment runs past its end: read, but the writer refuses it.
+  QByteArray cut = testenv::readFile(jfifJpeg(path("c.jpg"), QStringLiteral("x")));
+  cut = cut.left(cut.indexOf("\xFF\xDB") + 10);
+  const QString file = path("cut.jpg");
+  testenv::writeFile(file, cut);
+  jobOn(programJpeg(path("job.jpg")));
+  job.PathOrigine = file;
+  frmEditComments* w = frmEditComments::instance();
+  ASSERT_TRUE(w->cmdSave->isEnabled());
+  w->txtCommentaire->setPlainText(QStringLiteral("nouveau"));
+  ui().clearCalls();
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  const QStringList texts = ui().messageTexts();
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Error 75 (") + file)) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].endsWith(QStringLiteral("in procedure cmdSave_Click of Feuille frmEditComments")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("Modifications OK !")));
+  EXPECT_EQ(testenv::readFile(file), cut);
+  EXPECT_EQ(QDir(path(QString())).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
+
+  // A file that cannot be read: reported, "Sauver" off, the program goes on.
+  ui().clearCalls();
+  ui().push("path:" + path("missing.jpg"));
+  w->cmdOpen->DoClick();
+  ASSERT_EQ(ui().messageTexts().size(), 1);
+  EXPECT_TRUE(ui().messageTexts()[0].startsWith(QStringLiteral("Error 53 (")));
+  EXPECT_FALSE(w->cmdSave->isEnabled());
+  EXPECT_EQ(w->lstInfos->count(), 0);
+
+  // A BMP has nothing to write: reported, unchanged.
+  const QString bmp = path("b.bmp");
+  QProcess::execute(QStringLiteral("/usr/bin/convert"), {"-size", "4x4", "xc:red", bmp});
+  const QByteArray bmpBytes = testenv::readFile(bmp);
+  ui().push("path:" + bmp);
+  w->cmdOpen->DoClick();
+  EXPECT_TRUE(w->cmdSave->isEnabled());
+  ui().clearCalls();
+  ui().push(QStringLiteral("Yes"));
+  w->cmdSave->DoClick();
+  EXPECT_FALSE(ui().messageTexts().contains(QStringLiteral("Modifications OK !")));
+  EXPECT_EQ(testenv::readFile(bmp), bmpBytes);
+}
+
+TEST_F(EditCommentsTest, TheMainWindowOpensItOnlyForItsOwnImagesAtStepOne) {
+  const QString own = programJpeg(path("own.jpg"));
+  ui().push("path:" + own);
+  f->mnuOuvriFichier_Click();
+  ASSERT_EQ(job.EtapeTravail, 1);
+  ASSERT_TRUE(job.SecondFormatage);
+  ASSERT_TRUE(f->mnuEditComments->isEnabled());
+  f->mnuEditComments->trigger();
+  ASSERT_TRUE(forms::isLoaded<frmEditComments>());
+  EXPECT_EQ(frmEditComments::instance()->txtCommentaire->toPlainText(),
+            QStringLiteral("[Main]\nApplication=Ostravel 2.1.7\nTitreImage=Navicula\n"));
+
+  // Resizing (step 2) unloads the editor; the guard then refuses.
+  jobimages::put(f, jobimages::picture(320, 240), 2);
+  EXPECT_FALSE(forms::isLoaded<frmEditComments>());
+  EXPECT_FALSE(f->mnuEditComments->isEnabled());
+  ui().clearCalls();
+  programactions::mnuEditComments_Click();
+  EXPECT_EQ(ui().messageTexts(), QStringList{QStringLiteral("Veuillez charger une image formatée OV ...")});
+  EXPECT_FALSE(forms::isLoaded<frmEditComments>());
+
+  // Another image (not made by the program): the message, no editor.
+  ui().push("path:" + testimages::jpeg(path("other.jpg"), 640, 480));
+  f->mnuOuvriFichier_Click();
+  ASSERT_EQ(job.EtapeTravail, 1);
+  ASSERT_FALSE(job.SecondFormatage);
+  ui().clearCalls();
+  f->mnuEditComments->trigger();
+  EXPECT_EQ(ui().messageTexts(), QStringList{QStringLiteral("Veuillez charger une image formatée OV ...")});
+  EXPECT_FALSE(forms::isLoaded<frmEditComments>());
+
+  // Loading a new image (step 1) unloads an open editor.
+  ui().push("path:" + own);
+  f->mnuOuvriFichier_Click();
+  f->mnuEditComments->trigger();
+  ASSERT_TRUE(forms::isLoaded<frmEditComments>());
+  ui().push("path:" + own);
+  f->mnuOuvriFichier_Click();
+  EXPECT_FALSE(forms::isLoaded<frmEditComments>());
+}
+
+TEST_F(EditCommentsTest, PictureForPeopleToLookAt) {
+  if (shotsFolder().isEmpty()) GTEST_SKIP() << "OSTRAVEL_SHOTS is not set";
+  const QString own = programJpeg(path("own.jpg"));
+  jobOn(testimages::jpeg(path("photo.jpg"), 800, 600));
+  job.PathOrigine = jfifJpeg(path("shown.jpg"),
+                             QStringLiteral("[Main]\r\nApplication=Ostravel 2.1.7\r\nTitreImage=Navicula radiosa\r\n"
+                                            "NomAuteur=Jean Dupont\r\nDateImage=12/03/2024\r\nMicroscope=Zeiss "
+                                            "Axio\r\nObjectif=x40\r\n"));
+  Q_UNUSED(own);
+  frmEditComments* w = frmEditComments::instance();
+  w->Show();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(QDir(shotsFolder()).filePath(QStringLiteral("edit-comments.png"))));
+}
