@@ -1,14 +1,21 @@
-# make run: install what is missing, build, start Ostravel.
-# make test: install what is missing, build, run every test.
+# make run: install what is missing, build the optimised program, start it.
+# make test: install what is missing, build with the memory checkers, run every test.
+# make install: the optimised program into PREFIX, a program folder of its own.
 BUILD ?= build
+RELEASE ?= build-release
 JOBS ?= $(shell nproc)
-# The everyday build checks memory use (AddressSanitizer, UBSan) and stays quick to compile.
+# The test build checks memory use (AddressSanitizer, UBSan) and stays quick to compile.
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE= -DOSTRAVEL_SANITIZE=ON
+# What users run and install: optimised, without the checkers and without the tests.
+RELEASE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DOSTRAVEL_SANITIZE=OFF -DOSTRAVEL_TESTS=OFF
+# Not ~/Ostravel: that folder holds the user's working folders.
+PREFIX ?= $(HOME)/.local/opt/Ostravel
 
+# Both builds share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build release run test bench install clean
 
 all: build
 
@@ -18,24 +25,36 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+$(RELEASE)/build.ninja: | deps
+	cmake -S . -B $(RELEASE) -G Ninja $(RELEASE_FLAGS)
+
 configure: deps $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run.sh $(BUILD)/bin/Ostravel
+release: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: release
+	@scripts/run.sh $(RELEASE)/bin/Ostravel
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# Timing programs, in an optimised build of their own.
-bench: deps
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTRAVEL_TESTS=OFF -DOSTRAVEL_BENCH=ON
-	cmake --build build-release -j $(JOBS)
+# Timing programs, in the optimised build.
+bench: deps $(RELEASE)/build.ninja
+	cmake -S . -B $(RELEASE) -DOSTRAVEL_BENCH=ON
+	cmake --build $(RELEASE) -j $(JOBS)
 
-install: build
-	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(HOME)/Ostravel)
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) build-release
+	rm -rf $(BUILD) $(RELEASE) build-fuzz
+
+# The decoder under libFuzzer (clang, AddressSanitizer), in build-fuzz/; never in CI.
+# FUZZ_SECONDS per format (default 180), FUZZ_FORMATS, FUZZ_JOBS: see scripts/fuzz.sh.
+.PHONY: fuzz
+fuzz: deps
+	@scripts/fuzz.sh

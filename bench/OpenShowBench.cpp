@@ -1,5 +1,8 @@
 // Opening a photo in the main window and showing it, against FreeImage's own decode of
-// the same file. Prints the medians and their ratio.
+// the same file; and the decoding helper's cost: one helper kept running against a new
+// one for each decode, on the large photo and on a small one. Every figure is warm (the
+// file in the page cache, the helper already started where it is kept), timed in this
+// one process, runs alternated; medians and minimums.
 //   open_show_bench [--runs N] [--width W --height H]
 #include <FreeImage.h>
 
@@ -19,6 +22,7 @@
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
 
 namespace {
@@ -26,9 +30,16 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void row(const char* what, const std::vector<double>& v) {
+  std::printf("%-34s median %8.2f ms   min %8.2f ms\n", what, median(v), minimum(v));
+}
+
+double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 // A photo-like picture: smooth gradients with some grain, so the JPEG has real work.
-QString makePhoto(const QString& folder, int w, int h) {
+QString makePhoto(const QString& folder, int w, int h, const QString& name = QStringLiteral("photo.jpg")) {
   QImage img(w, h, QImage::Format_RGB32);
   auto* rng = QRandomGenerator::global();
   for (int y = 0; y < h; ++y) {
@@ -40,7 +51,7 @@ QString makePhoto(const QString& folder, int w, int h) {
   }
   ImageHandle handle = nullptr;
   Convert_PictureToImage(img, handle);
-  const QString path = folder + "/photo.jpg";
+  const QString path = folder + "/" + name;
   IO_SaveImage(handle, path, imageformat::JPEG, 90, true);
   IO_DestroyImage(handle);
   return path;
@@ -65,30 +76,66 @@ int main(int argc, char** argv) {
   startup::readMachineFacts();
   const QString photo = makePhoto(dir.path(), width, height);
 
-  std::vector<double> decode, open;
+  using imagekit::decoding::Policy;
+  using imagekit::decoding::setPolicy;
+  const QString small = makePhoto(dir.path(), 640, 480, QStringLiteral("small.jpg"));
+
+  std::vector<double> decode, open, keptLoad, spawnLoad, keptSmall, spawnSmall, decodeSmall;
   frmFichierPhoto* f = frmFichierPhoto::instance();
   f->resize(1920, 1080);
   f->Show();
   QImage target(f->size(), QImage::Format_RGB32);
-  for (int r = 0; r < runs; ++r) {
+  const QByteArray native = photo.toUtf8(), nativeSmall = small.toUtf8();
+  auto freeImageDecode = [](const QByteArray& file) {
     QElapsedTimer t;
     t.start();
-    FIBITMAP* bmp = FreeImage_Load(FIF_JPEG, photo.toUtf8().constData(), 0);
-    decode.push_back(t.nsecsElapsed() / 1e6);
+    FIBITMAP* bmp = FreeImage_Load(FIF_JPEG, file.constData(), 0);
+    const double d = ms(t);
     FreeImage_Unload(bmp);
+    return d;
+  };
+  auto kitLoad = [](const QString& file) {
+    ImageHandle h = nullptr;
+    QElapsedTimer t;
+    t.start();
+    if (!IO_LoadImage(file, h)) std::fprintf(stderr, "load: %s\n", qPrintable(Error_GetLast()));
+    const double d = ms(t);
+    IO_DestroyImage(h);
+    return d;
+  };
+  // Started once before the timing, as the program's first load does.
+  kitLoad(small);
+  for (int r = 0; r < runs; ++r) {
+    decode.push_back(freeImageDecode(native));
 
-    t.restart();
+    setPolicy(Policy::KeepRunning);
+    kitLoad(small);
+    QElapsedTimer t;
+    t.start();
     f->ChargerImage(photo);
     // Showing it: the picture is painted at its fitted size.
     QPainter p(&target);
     f->render(&p);
     p.end();
-    open.push_back(t.nsecsElapsed() / 1e6);
+    open.push_back(ms(t));
+    keptLoad.push_back(kitLoad(photo));
+    for (int i = 0; i < 5; ++i) keptSmall.push_back(kitLoad(small));
+
+    setPolicy(Policy::PerDecode);
+    spawnLoad.push_back(kitLoad(photo));
+    for (int i = 0; i < 5; ++i) spawnSmall.push_back(kitLoad(small));
+    for (int i = 0; i < 5; ++i) decodeSmall.push_back(freeImageDecode(nativeSmall));
   }
-  const double d = median(decode), o = median(open);
-  std::printf("photo %dx%d, %d runs\n", width, height, runs);
-  std::printf("FreeImage decode  median %8.1f ms\n", d);
-  std::printf("open and show     median %8.1f ms\n", o);
-  std::printf("ratio %.2f (goal: at most 1.5)\n", o / d);
+  setPolicy(Policy::KeepRunning);
+  std::printf("photo %dx%d, %d runs, warm\n", width, height, runs);
+  row("FreeImage decode (in process)", decode);
+  row("kit load, helper kept running", keptLoad);
+  row("kit load, helper per decode", spawnLoad);
+  row("open and show (ChargerImage)", open);
+  std::printf("ratio open-and-show / decode: median %.2f (goal: at most 1.5)\n", median(open) / median(decode));
+  std::printf("small photo 640x480, %d loads\n", runs * 5);
+  row("FreeImage decode (in process)", decodeSmall);
+  row("kit load, helper kept running", keptSmall);
+  row("kit load, helper per decode", spawnSmall);
   return 0;
 }

@@ -18,7 +18,7 @@ QString filePath() { return paths::inProgramFolder(QStringLiteral("objectif.dat"
 bool writeDefault(QString* error) {
   QStringList lines{"4", "10", "20", "40", "100"};
   while (lines.size() < kMax) lines << QStringLiteral("\"\"");
-  return textfile::writeLinesCp1252(filePath(), lines, error);
+  return textfile::writeLines(filePath(), lines, error);
 }
 
 bool write(const QStringList& entries, QString* error) {
@@ -28,7 +28,7 @@ bool write(const QStringList& entries, QString* error) {
     auto v = num::parse(e);
     lines << ((v && *v <= 0) ? QString() : valuefile::quoted(e));
   }
-  return textfile::writeLinesCp1252(filePath(), lines, error);
+  return textfile::writeLines(filePath(), lines, error);
 }
 
 }  // namespace objectives

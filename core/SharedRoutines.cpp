@@ -206,3 +206,14 @@ void LancerApplication(QObject* window, const QString& program, const QString& f
   loop.exec();
   shell::startDetached(program, {file});
 }
+
+QString DateGenerale(const QDateTime& t) {
+  const QLocale l = num::locale();
+  QString date = l.dateFormat(QLocale::ShortFormat);
+  // Years are always written with four digits.
+  if (!date.contains(QStringLiteral("yyyy"))) date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  QString heure = l.timeFormat(QLocale::LongFormat);
+  heure.remove(u't');
+  heure = heure.trimmed();
+  return l.toString(t.date(), date) + u' ' + l.toString(t.time(), heure);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Small routines every window uses: file tests, text cleaners, numeric checks, list
 // cleaning and sorting, distances, and the launcher of outside programs.
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -34,6 +35,9 @@ bool SupprimerDoublonsCombo(ItemList& box);
 void SupprimerDoublonsListe(ItemList& list);
 // Sorts by the number each item holds, item data following its item.
 void TrierListeNumerique(ItemList& list);
+
+// A date and time in the user's locale, date then time (the general date form).
+QString DateGenerale(const QDateTime& t);
 
 float CalculerDistance(float x1, float x2, float y1, float y2);
 // Sum of each digit times 2 to the power of its position from the right; overflow

@@ -111,8 +111,9 @@ QString welcomeText() {
          QStringLiteral("Dans la fenêtre suivante il est conseillé de saisir les champs utilisateur du menu "
                         "Outils/Options, mais vous pouvez aussi le faire plus tard.") +
          nl + QStringLiteral("(N'oubliez pas de mettre à jour votre liste d'objectifs !)") + nl + nl +
-         QStringLiteral("Infos pour la saisie des champs numériques: ") + nl + job.NomPays +
-         QStringLiteral(": Votre séparateur décimal est ") + sep;
+         QStringLiteral("Infos pour la saisie des champs numériques: ") + nl +
+         (job.NomPays.isEmpty() ? QString() : job.NomPays + QStringLiteral(": ")) +
+         QStringLiteral("Votre séparateur décimal est ") + sep;
 }
 
 bool createDefaultFolders() {

@@ -31,7 +31,7 @@ bool ecrire(const QString& path, const QStringList& values, ErrorValue* error) {
   lines.reserve(values.size());
   for (const QString& v : values) lines << valuefile::quoted(v);
   QString why;
-  if (textfile::writeLinesCp1252(path, lines, &why)) return true;
+  if (textfile::writeLines(path, lines, &why)) return true;
   if (error) *error = errors::pathAccess(path + QStringLiteral(" (") + why + u')').value();
   return false;
 }

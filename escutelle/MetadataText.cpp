@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/SharedRoutines.h"
 #include "escutelle/PhotoDate.h"
 #include "platform/Numbers.h"
 
@@ -12,18 +13,15 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 }  // namespace
 
-QString TexteApplication() { return QStringLiteral("Ostravel ") + versionDigits(); }
-
-QString DateGenerale(const QDateTime& t) {
-  const QLocale l = num::locale();
-  QString date = l.dateFormat(QLocale::ShortFormat);
-  // Years are always written with four digits.
-  if (!date.contains(QStringLiteral("yyyy"))) date.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-  QString heure = l.timeFormat(QLocale::LongFormat);
-  heure.remove(u't');
-  heure = heure.trimmed();
-  return l.toString(t.date(), date) + u' ' + l.toString(t.time(), heure);
+QString ValeurMeta(const QString& valeur) {
+  QString v = valeur;
+  v.replace(kCrLf, QStringLiteral(" "));
+  for (QChar& c : v)
+    if (c == u'\r' || c == u'\n' || c == u'=') c = u' ';
+  return v;
 }
+
+QString TexteApplication() { return QStringLiteral("Ostravel ") + versionDigits(); }
 
 float RapportReductionMeta(const JobState& j, int32_t largeurFormatee) {
   if (j.SecondFormatage) return j.ReductionImage;
@@ -85,7 +83,9 @@ TexteMetadonnees ConstruireTexteMetadonnees(const ComposerFields& f, const Compo
   const QString date = DateObservationTexte(f.comboJour, f.comboMois, f.comboAnnee);
 
   QStringList l;
-  auto cle = [&l](const char* k, const QString& v) { l << QString::fromLatin1(k) + u'=' + v; };
+  // A value may come from the photo itself (the camera model): it must never add a line
+  // or a key of its own.
+  auto cle = [&l](const char* k, const QString& v) { l << QString::fromLatin1(k) + u'=' + ValeurMeta(v); };
 
   l << QStringLiteral("[Main]");
   cle("TitreImage", f.txtCommentaire);

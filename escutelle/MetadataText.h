@@ -13,14 +13,16 @@ namespace escutelle {
 
 // "Ostravel" and the version digits.
 QString TexteApplication();
-// A date and time in the user's locale, date then time (the general date form).
-QString DateGenerale(const QDateTime& t);
 // The reduction ratio written in [Scale], to two decimals (halves to even): the width
 // before formatting over `largeurFormatee`, or the recorded ratio of a second formatting.
 float RapportReductionMeta(const JobState& j, int32_t largeurFormatee);
 // The closing part from the comment the image had so far: its part from "[OldExif]",
 // the older marker's part renamed, or "[OldExif]" and the two EXIF texts.
 QString PartieFinale(const QString& commentaire, const QString& exif1, const QString& exif2);
+
+// A value as written after its key: line breaks and "=" become spaces, so that no value
+// (a camera model read from the photo, say) can start a line or a key of its own.
+QString ValeurMeta(const QString& valeur);
 
 // Empties each caption field that holds the marker of a hidden field.
 void ViderChampsInutilises(ComposerFields& f);

@@ -36,7 +36,7 @@ bool write(const std::array<QString, 6>& recents, QString* error) {
   for (int i = 1; i <= kMax; ++i)
     if (!recents[static_cast<size_t>(i)].isEmpty())
       lines << u'"' + recents[static_cast<size_t>(i)] + u'"';
-  return textfile::writeLinesCp1252(filePath(), lines, error);
+  return textfile::writeLines(filePath(), lines, error);
 }
 
 QStringList record(const QStringList& newestFirst, const QString& path) {

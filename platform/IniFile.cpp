@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
 #include <vector>
 
@@ -70,12 +71,18 @@ struct Parsed {
     return utf8 ? QString::fromUtf8(lines[i].bytes) : codec::fromCp1252(lines[i].bytes);
   }
   QByteArray encode(const QString& s) const { return utf8 ? s.toUtf8() : codec::toCp1252(s); }
+  // A text that does not fit Windows-1252 turns the whole file to UTF-8, so nothing
+  // becomes "?"; the readers take UTF-8 back.
+  void makeRoomFor(const QString& s) {
+    if (utf8 || codec::fitsCp1252(s)) return;
+    for (RawLine& l : lines) l.bytes = codec::fromCp1252(l.bytes).toUtf8();
+    utf8 = true;
+  }
 };
 
-Parsed load(const QString& path) {
+Parsed parse(QByteArray data) {
   Parsed p;
-  QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) p.data = f.readAll();
+  p.data = std::move(data);
   p.utf8 = codec::looksLikeUtf8(p.data);
   p.lines = splitRaw(p.data);
   if (p.utf8 && !p.lines.empty() && p.lines[0].bytes.startsWith("\xEF\xBB\xBF")) {
@@ -83,6 +90,21 @@ Parsed load(const QString& path) {
     p.bom = true;
   }
   return p;
+}
+
+// For reading: a file that cannot be read gives every key its default.
+Parsed load(const QString& path) {
+  QFile f(path);
+  return parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+}
+
+// For writing: a missing file is empty, but a file that is there and cannot be read is
+// nothing (`error` says why), so a write never replaces it with one key.
+std::optional<Parsed> loadForWrite(const QString& path, QString* error) {
+  if (!QFileInfo::exists(path)) return parse({});
+  auto bytes = textfile::readBytes(path, error);
+  if (!bytes) return std::nullopt;
+  return parse(std::move(*bytes));
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -126,7 +148,10 @@ QString read(const QString& path, const QString& section, const QString& key,
 
 bool write(const QString& path, const QString& section, const QString& key,
            const QString& value, QString* error) {
-  Parsed p = load(path);
+  auto loaded = loadForWrite(path, error);
+  if (!loaded) return false;
+  Parsed& p = *loaded;
+  p.makeRoomFor(section + key + value);
   const RawLine newLine{p.encode(key + u'=' + value), "\r\n"};
   auto range = findSection(p, section);
   if (range) {
@@ -152,7 +177,9 @@ bool write(const QString& path, const QString& section, const QString& key,
 }
 
 bool remove(const QString& path, const QString& section, const QString& key, QString* error) {
-  Parsed p = load(path);
+  auto loaded = loadForWrite(path, error);
+  if (!loaded) return false;
+  Parsed& p = *loaded;
   auto range = findSection(p, section);
   if (!range) return true;
   bool changed = false;

@@ -12,11 +12,17 @@ constexpr char16_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char encodeChar(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+// The byte of `c`, or -1 when Windows-1252 has none.
+int byteOf(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
   for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
+    if (kHigh[i] == c) return 0x80 + i;
+  return -1;
+}
+
+char encodeChar(char16_t c) {
+  const int b = byteOf(c);
+  return b < 0 ? '?' : static_cast<char>(b);
 }
 
 }  // namespace
@@ -35,6 +41,22 @@ QByteArray toCp1252(const QString& text) {
     out.append(encodeChar(ch.unicode()));
   }
   return out;
+}
+
+std::optional<char> cp1252Byte(char16_t c) {
+  const char b = encodeChar(c);
+  if (b == '?' && c != u'?') return std::nullopt;
+  return b;
+}
+
+bool fitsCp1252(const QString& text) {
+  for (QChar ch : text)
+    if (byteOf(ch.unicode()) < 0) return false;  // a surrogate has no byte either
+  return true;
+}
+
+QByteArray encode(const QString& text) {
+  return fitsCp1252(text) ? toCp1252(text) : text.toUtf8();
 }
 
 QString fromCp1252(const QByteArray& bytes) {

@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -44,12 +46,16 @@ QStringList splitLines(const QString& text) {
 }
 
 bool writeAtomic(const QString& path, const QByteArray& data, QString* error) {
+  struct stat before {};
+  const bool replacing = ::stat(QFile::encodeName(path).constData(), &before) == 0;
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) {
     if (error) *error = f.errorString();
     return false;
   }
-  if (f.write(data) != data.size()) {
+  // A small file is only buffered, and commit() reports success even when its final
+  // write fails (a full disk): the flush is checked here, before the rename.
+  if (f.write(data) != data.size() || !f.flush()) {
     if (error) *error = f.errorString();
     f.cancelWriting();
     return false;
@@ -58,28 +64,26 @@ bool writeAtomic(const QString& path, const QByteArray& data, QString* error) {
     if (error) *error = f.errorString();
     return false;
   }
+  // The copy always gets read and write for its owner; the replaced file's own mode
+  // (a write-only file, say) is given back.
+  if (replacing) ::chmod(QFile::encodeName(path).constData(), before.st_mode & 07777);
   return true;
 }
 
-QByteArray joinLinesCp1252(const QStringList& lines) {
-  QByteArray out;
-  for (const QString& l : lines) {
-    out += codec::toCp1252(l);
-    out += "\r\n";
-  }
-  return out;
+QByteArray joinLines(const QStringList& lines) {
+  QString text;
+  for (const QString& l : lines) text += l + QStringLiteral("\r\n");
+  return codec::encode(text);
 }
 
-bool writeLinesCp1252(const QString& path, const QStringList& lines, QString* error) {
-  return writeAtomic(path, joinLinesCp1252(lines), error);
+bool writeLines(const QString& path, const QStringList& lines, QString* error) {
+  return writeAtomic(path, joinLines(lines), error);
 }
 
 bool copyAtomic(const QString& from, const QString& to, QString* error) {
   auto data = readBytes(from, error);
   if (!data) return false;
-  if (!writeAtomic(to, *data, error)) return false;
-  QFile::setPermissions(to, QFile::permissions(from));
-  return true;
+  return writeAtomic(to, *data, error);
 }
 
 }  // namespace textfile

@@ -25,7 +25,7 @@ class DefaultService : public Service {
   std::optional<FontChoice> font(const FontChoice&, const QString&) override {
     return std::nullopt;
   }
-  bool print(const QString&) override { return false; }
+  std::optional<PrintChoice> print(const PrintRequest&) override { return std::nullopt; }
 };
 
 std::unique_ptr<Service>& current() {
@@ -57,6 +57,19 @@ Icon iconOf(int style) {
     case vbInformation: return Icon::Information;
     default: return Icon::None;
   }
+}
+
+}  // namespace
+
+QString printDialogName(PrintDialog d) {
+  return d == PrintDialog::PageSetup ? QStringLiteral("page setup") : QStringLiteral("print");
+}
+
+namespace {
+
+QString printAnswer(const std::optional<PrintChoice>& c) {
+  if (!c) return QStringLiteral("Cancel");
+  return c->outputFile.isEmpty() ? QStringLiteral("OK") : c->outputFile;
 }
 
 QString fileText(const FileRequest& r) {
@@ -224,11 +237,17 @@ std::optional<FontChoice> ScriptedService::font(const FontChoice& initial, const
   return f;
 }
 
-bool ScriptedService::print(const QString& title) {
-  auto a = next();
-  const bool ok = a && (*a == u"OK" || *a == u"Yes");
-  calls_.push_back({"print", title, "none", {"OK", "Cancel"}, "OK", {}, ok ? "OK" : "Cancel"});
-  return ok;
+std::optional<PrintChoice> ScriptedService::print(const PrintRequest& r) {
+  const auto a = next();
+  std::optional<PrintChoice> choice;
+  if (a && (*a == u"OK" || *a == u"Yes")) {
+    choice = PrintChoice{};
+  } else if (a && a->startsWith(QStringLiteral("path:")) && a->size() > 5) {
+    choice = PrintChoice{a->mid(5)};
+  }
+  calls_.push_back({"print", r.title, "none", {"OK", "Cancel"}, "OK", printDialogName(r.dialog),
+                    printAnswer(choice)});
+  return choice;
 }
 
 // ---- log ----
@@ -305,10 +324,10 @@ std::optional<FontChoice> LoggingService::font(const FontChoice& initial, const 
   return f;
 }
 
-bool LoggingService::print(const QString& title) {
-  const bool ok = inner_->print(title);
-  log({"print", title, "none", {"OK", "Cancel"}, "OK", {}, ok ? "OK" : "Cancel"});
-  return ok;
+std::optional<PrintChoice> LoggingService::print(const PrintRequest& r) {
+  auto c = inner_->print(r);
+  log({"print", r.title, "none", {"OK", "Cancel"}, "OK", printDialogName(r.dialog), printAnswer(c)});
+  return c;
 }
 
 }  // namespace ui

@@ -43,6 +43,20 @@ struct FolderRequest {
   QString root;            // browsing is limited to it; empty for none
 };
 
+// The two printer dialogs: printing, and the page set-up of later printing.
+enum class PrintDialog { Print, PageSetup };
+
+struct PrintRequest {
+  QString title;
+  PrintDialog dialog = PrintDialog::Print;
+};
+
+// A confirmed printer dialog. The shared printer keeps what the user set in the dialog;
+// outputFile, when not empty, sends the printing into that PDF file instead.
+struct PrintChoice {
+  QString outputFile;
+};
+
 struct FontChoice {
   QString name;
   int size = 10;
@@ -73,8 +87,9 @@ class Service {
   virtual std::optional<QString> folder(const FolderRequest& r) = 0;
   virtual std::optional<QColor> color(const QColor& initial, const QString& title) = 0;
   virtual std::optional<FontChoice> font(const FontChoice& initial, const QString& title) = 0;
-  // Print setup; true when confirmed.
-  virtual bool print(const QString& title) = 0;
+  // The print or page set-up dialog over the program's shared printer; nothing when
+  // cancelled.
+  virtual std::optional<PrintChoice> print(const PrintRequest& r) = 0;
 };
 
 // The service in use. Without one installed, calls take their default answer.
@@ -99,8 +114,9 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title = {}
 
 // Answers from a queue and records every call. Answers: Yes, No, OK, Cancel, Retry,
 // Ignore, Abort or a custom caption; text:VALUE; path:VALUE (several joined by "|");
-// color:R,G,B; font:NAME,SIZE,BOLD,ITALIC. An empty queue takes the default button and
-// cancels dialogs.
+// color:R,G,B; font:NAME,SIZE,BOLD,ITALIC. A printer dialog takes OK (the printer as it
+// is set up), path:FILE.pdf (print into that PDF file) or Cancel. An empty queue takes the
+// default button and cancels dialogs.
 class ScriptedService : public Service {
  public:
   ScriptedService() = default;
@@ -121,7 +137,7 @@ class ScriptedService : public Service {
   std::optional<QString> folder(const FolderRequest& r) override;
   std::optional<QColor> color(const QColor& initial, const QString& title) override;
   std::optional<FontChoice> font(const FontChoice& initial, const QString& title) override;
-  bool print(const QString& title) override;
+  std::optional<PrintChoice> print(const PrintRequest& r) override;
 
  private:
   std::optional<QString> next();
@@ -142,7 +158,7 @@ class LoggingService : public Service {
   std::optional<QString> folder(const FolderRequest& r) override;
   std::optional<QColor> color(const QColor& initial, const QString& title) override;
   std::optional<FontChoice> font(const FontChoice& initial, const QString& title) override;
-  bool print(const QString& title) override;
+  std::optional<PrintChoice> print(const PrintRequest& r) override;
   Service& inner() { return *inner_; }
 
  private:
@@ -152,5 +168,7 @@ class LoggingService : public Service {
 };
 
 QString toJsonLine(const Call& c);
+// The text a printer dialog is logged with: "print" or "page setup".
+QString printDialogName(PrintDialog d);
 
 }  // namespace ui

@@ -13,6 +13,11 @@ packages=(
   ccache
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
+  libreoffice-writer-nogui
+  # Camera sample files and an IPTC lister for the metadata library's tests.
+  golang-github-rwcarlsen-goexif-dev libiptcdata-bin
+  # libFuzzer for the fuzzing harnesses (make fuzz, make fuzz-metadata; never in CI).
+  clang libclang-rt-14-dev
 )
 
 missing=()

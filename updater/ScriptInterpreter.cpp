@@ -122,7 +122,7 @@ int compareVersions(const QString& a, const QString& b) {
 }
 
 QString ScriptInterpreter::outsideProgramFolderText() {
-  return QStringLiteral("path outside the program folder");
+  return QStringLiteral("chemin hors du dossier du programme");
 }
 
 QString ScriptInterpreter::invalidArgumentText() {
@@ -314,6 +314,9 @@ ScriptInterpreter::Flow ScriptInterpreter::cmdCopy(const QString& arg, const QSt
   ReadField(rest, source);
   if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
   rest.remove(0, 1);
+  // A source that names no file in the program folder is a missing source, but one that
+  // holds a control character is refused like any other such path.
+  if (holdsControlCharacter(trimmedRight(source))) return errorPath(outsideProgramFolderText(), line);
   const auto destination = resolveScriptPath(AppPath, trimmedRight(rest));
   if (!destination) return errorPath(outsideProgramFolderText(), line);
   // The source is always taken from the program folder, as written after it.

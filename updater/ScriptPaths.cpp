@@ -36,7 +36,14 @@ std::optional<QString> resolvedThroughLinks(const QString& path) {
 
 }  // namespace
 
+bool holdsControlCharacter(const QString& text) {
+  for (const QChar c : text)
+    if (c.category() == QChar::Other_Control) return true;
+  return false;
+}
+
 bool isInsideProgramFolder(const QString& appPath, const QString& path, Inside rule) {
+  if (holdsControlCharacter(appPath) || holdsControlCharacter(path)) return false;
   const QString root = QDir::cleanPath(QDir::current().absoluteFilePath(appPath));
   const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
   if (!lexicallyInside(root, clean, rule)) return false;
@@ -48,6 +55,7 @@ bool isInsideProgramFolder(const QString& appPath, const QString& path, Inside r
 
 std::optional<QString> resolveScriptPath(const QString& appPath, const QString& argument,
                                          Inside rule) {
+  if (holdsControlCharacter(appPath) || holdsControlCharacter(argument)) return std::nullopt;
   QString p = argument;
   if (p.startsWith(u'\\')) p = appPath + p;
   p.replace(u'\\', u'/');

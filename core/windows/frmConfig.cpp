@@ -24,6 +24,8 @@
 #include "core/windows/OwnerSlot.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/Icons.h"
+#include "measure/windows/frmGenMesures.h"
+#include "measure/windows/frmMesure.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/Screen.h"
@@ -355,9 +357,11 @@ QWidget* frmConfig::buildPrograms() {
 // ---------------------------------------------------------------- load
 
 void frmConfig::Form_Load() {
-  // The measuring window would own it while a table is made from a measurement; this
-  // program has no measuring window, so the main window does (loading it if needed).
-  takeToolWindowOwner(this, frmFichierPhoto::instance());
+  // While a table is made from a measurement the measuring window owns it; otherwise the
+  // main window does (loaded if needed). A hand-off flag left over after the measuring
+  // window closed never opens that window again.
+  const bool depuisMesure = job.bNouvelleTableMesure && forms::isLoaded<frmMesure>();
+  takeToolWindowOwner(this, depuisMesure ? static_cast<QWidget*>(frmMesure::instance()) : frmFichierPhoto::instance());
   adjustSize();
   if (auto s = screen::info()) move(std::max(0, (s->width - width()) / 2), 0);
   Label4->setText(QStringLiteral("(%1 obj. max, chiffres uniquement)").arg(objectives::kMax));
@@ -530,7 +534,21 @@ void frmConfig::cmdAnnuler_Click() { Unload(); }
 void frmConfig::Form_Unload(int& cancel) {
   Q_UNUSED(cancel);
   restoreToolWindowOwner(this);
-  frmFichierPhoto::instance()->Show();
+  // The measuring window keeps the main window hidden while it is open and shows it
+  // when it closes.
+  if (!forms::isLoaded<frmMesure>()) frmFichierPhoto::instance()->Show();
+  if (job.AppelDepuisGenMesures) {
+    job.AppelDepuisGenMesures = false;
+    // The creation window that sent the user here gets the objectives just added. A
+    // creation window closed meanwhile (or closing now) is not opened again.
+    if (forms::isLoaded<frmGenMesures>() && !frmGenMesures::instance()->isUnloading()) {
+      frmGenMesures* g = frmGenMesures::instance();
+      ComboItems objectifs(g->comboListeObjectif);
+      RemplirComboObjectif(objectifs);
+      g->comboListeObjectif->setCurrentIndex(-1);
+      g->setVisible(true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- objectives

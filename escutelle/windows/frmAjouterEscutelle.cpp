@@ -34,55 +34,19 @@
 #include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
+#include "measure/windows/frmExtrapolFocale.h"
 #include "platform/AppError.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
+#include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/QtItemList.h"
 
 using namespace escutelle;
 
 // ---------------------------------------------------------------- small controls
-
-LockableComboBox::LockableComboBox(bool editable, QWidget* parent) : QComboBox(parent) {
-  setEditable(editable);
-  setInsertPolicy(QComboBox::NoInsert);
-}
-
-void LockableComboBox::setLocked(bool locked) {
-  locked_ = locked;
-  if (lineEdit()) lineEdit()->setReadOnly(locked);
-}
-
-void LockableComboBox::showPopup() {
-  if (!locked_) QComboBox::showPopup();
-}
-
-void LockableComboBox::keyPressEvent(QKeyEvent* e) {
-  if (locked_) {
-    e->ignore();
-    return;
-  }
-  // Numeric boxes take the locale's decimal separator whichever of "." and "," is typed.
-  if (property("ovSeparateur").toBool() && lineEdit() &&
-      (e->text() == QStringLiteral(".") || e->text() == QStringLiteral(","))) {
-    int16_t k = static_cast<int16_t>(e->text().at(0).unicode());
-    ConvertirSeparateurDecimal(k);
-    lineEdit()->insert(QString(QChar(k)));
-    return;
-  }
-  QComboBox::keyPressEvent(e);
-}
-
-void LockableComboBox::wheelEvent(QWheelEvent* e) {
-  if (locked_) {
-    e->ignore();
-    return;
-  }
-  QComboBox::wheelEvent(e);
-}
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -105,30 +69,9 @@ void ColourSwatch::paintEvent(QPaintEvent* e) {
 
 namespace {
 
-const char* const kBackColor = "ovBackColor";
-
-void peindreFond(QWidget* w, OleColor c) {
-  w->setProperty(kBackColor, c);
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Base, ole::toColor(c));
-  w->setPalette(pal);
-}
-
-void peindreTexte(QWidget* w, OleColor c) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Text, ole::toColor(c));
-  w->setPalette(pal);
-}
-
-void verrouiller(QWidget* w, bool locked) {
-  if (auto* combo = qobject_cast<LockableComboBox*>(w)) {
-    combo->setLocked(locked);
-  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    edit->setReadOnly(locked);
-  } else if (w) {
-    w->setEnabled(!locked);
-  }
-}
+void peindreFond(QWidget* w, OleColor c) { inputbox::setBackColor(w, c); }
+void peindreTexte(QWidget* w, OleColor c) { inputbox::setTextColor(w, c); }
+void verrouiller(QWidget* w, bool locked) { inputbox::setLocked(w, locked); }
 
 QLineEdit* ligne(QWidget* parent, const char* name, const QString& tip = {}) {
   auto* e = new QLineEdit(parent);
@@ -201,16 +144,9 @@ QPixmap marqueurMotClef() {
 
 }  // namespace
 
-OleColor frmAjouterEscutelle::BackColorOf(const QWidget* box) {
-  const QVariant v = box ? box->property(kBackColor) : QVariant();
-  return v.isValid() ? v.toInt() : kBlanc;
-}
+OleColor frmAjouterEscutelle::BackColorOf(const QWidget* box) { return inputbox::backColor(box, kBlanc); }
 
-bool frmAjouterEscutelle::isLocked(const QWidget* box) {
-  if (auto* combo = qobject_cast<const LockableComboBox*>(box)) return combo->isLocked();
-  if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->isReadOnly();
-  return box && !box->isEnabled();
-}
+bool frmAjouterEscutelle::isLocked(const QWidget* box) { return inputbox::isLocked(box); }
 
 template <class F>
 void frmAjouterEscutelle::proteger(const char* procedure, F&& f) {
@@ -316,6 +252,7 @@ frmAjouterEscutelle::frmAjouterEscutelle() {
   sur(comboTables, &QComboBox::currentIndexChanged, &frmAjouterEscutelle::comboTables_Click);
   sur(cmdAppliquerTable, &CommandButton::Click, &frmAjouterEscutelle::cmdAppliquerTable_Click);
   sur(cmdAnnulerTable, &CommandButton::Click, &frmAjouterEscutelle::cmdAnnulerTable_Click);
+  sur(cmdExtrapolFoc, &CommandButton::Click, &frmAjouterEscutelle::cmdExtrapolFoc_Click);
   sur(cmdTousChamps, &CommandButton::Click, &frmAjouterEscutelle::cmdTousChamps_Click);
   sur(cmdReduirefraChoixChamp, &CommandButton::Click, &frmAjouterEscutelle::cmdReduirefraChoixChamp_Click);
   sur(cmdCouleurFond, &CommandButton::Click, &frmAjouterEscutelle::cmdCouleurFond_Click);
@@ -342,8 +279,9 @@ frmAjouterEscutelle::frmAjouterEscutelle() {
     connect(m, &MaxBox::Expand, this, [this] { ajusterConteneur(); });
     connect(m, &MaxBox::Collapse, this, [this] { ajusterConteneur(); });
   }
-  for (QLineEdit* e : {txtPix, txtMic, txtLongueur}) e->installEventFilter(this);
-  ComboObjectif->setProperty("ovSeparateur", true);
+  for (QWidget* w : {static_cast<QWidget*>(txtPix), static_cast<QWidget*>(txtMic),
+                     static_cast<QWidget*>(txtLongueur), static_cast<QWidget*>(ComboObjectif)})
+    inputbox::filterDecimalKeys(w, ConvertirSeparateurDecimal);
 }
 
 void frmAjouterEscutelle::construireTitre(QWidget* parent) {
@@ -588,6 +526,9 @@ void frmAjouterEscutelle::construireEchelle(QWidget* parent) {
   txtObjRef = lecture(b, "txtObjRef");
   cmdAppliquerTable = bouton(b, "cmdAppliquerTable", QStringLiteral("OK"));
   cmdAnnulerTable = bouton(b, "cmdAnnulerTable", QStringLiteral("Annuler"));
+  cmdExtrapolFoc = bouton(b, "cmdExtrapolFoc", QStringLiteral("Extrapoler"),
+                          QStringLiteral("Uniquement si votre focale n'existe pas déjà dans une table !"));
+  cmdExtrapolFoc->hide();
   t->addWidget(txtChoixTableAuto, 0, 0, 1, 2);
   t->addWidget(chkAfficherTouteTable, 0, 2);
   t->addWidget(comboTables, 1, 0, 1, 3);
@@ -597,6 +538,7 @@ void frmAjouterEscutelle::construireEchelle(QWidget* parent) {
   auto* tb = new QHBoxLayout;
   tb->addWidget(cmdAppliquerTable);
   tb->addWidget(cmdAnnulerTable);
+  tb->addWidget(cmdExtrapolFoc);
   t->addLayout(tb, 3, 2);
   t->setColumnStretch(0, 1);
   col->addWidget(fraChoixTable);
@@ -746,20 +688,6 @@ void frmAjouterEscutelle::construireApparence(QWidget* parent) {
                           QStringLiteral("Effacer vos entrée et remettre par défaut"));
   lg->addWidget(cmdListeDefaut, 0, Qt::AlignLeft);
   rangee->addWidget(fraListe, 1, Qt::AlignTop);
-}
-
-bool frmAjouterEscutelle::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (edit && !edit->isReadOnly() && (k->text() == QStringLiteral(".") || k->text() == QStringLiteral(","))) {
-      int16_t key = static_cast<int16_t>(k->text().at(0).unicode());
-      ConvertirSeparateurDecimal(key);
-      edit->insert(QString(QChar(key)));
-      return true;
-    }
-  }
-  return forms::Form::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- controls and values
@@ -1079,6 +1007,7 @@ void frmAjouterEscutelle::Form_Unload(int& cancel) {
   frmFichierPhoto* principal = frmFichierPhoto::instance();
   principal->setMenuItem(principal->mnuMesures->menuAction(), true);
   principal->setMenuItem(principal->mnuOutils->menuAction(), true);
+  forms::unload<frmExtrapolFocale>();
   job.ExtrapolDepuisEscutelle = false;
   forms::unload<frmMotClef>();
   forms::unload<frmPipette>();
@@ -1337,6 +1266,7 @@ void frmAjouterEscutelle::fraChoixTable_Expand() {
     txtObjRef->clear();
     ListesFenetre l{ComboItems(comboTables), ComboItems(comboIndexTable)};
     ++silence_;
+    cmdExtrapolFoc->setVisible(ExtrapolationProposee(job));
     const EtatChoixTables e = OuvrirChoixTables(l.listes(), job);
     chkAfficherTouteTable->setValue(e.sansFiltrage ? 1 : 0);
     --silence_;
@@ -1399,6 +1329,12 @@ void frmAjouterEscutelle::cmdAnnulerTable_Click() {
     cmdModifDefinition->hide();
     ajusterConteneur();
   });
+}
+
+void frmAjouterEscutelle::cmdExtrapolFoc_Click() {
+  job.ExtrapolDepuisEscutelle = true;
+  cmdAnnulerTable_Click();
+  frmExtrapolFocale::instance()->Show();
 }
 
 void frmAjouterEscutelle::cmdDebloquer_Click() {
@@ -1549,6 +1485,14 @@ void frmAjouterEscutelle::cmdListeDefaut_Click() {
 // ---------------------------------------------------------------- the step toolbar
 
 void AfficherComposeur() {
+  // An annotated image already holds its escutelle: a new composition would lay a second
+  // one over it. "Supprimer annotations" gives the composition back first.
+  if (job.Annotations) {
+    ui::MsgBox(QStringLiteral("Votre image est annotée : le escutelle ne peut pas être refait par-dessus.\r\n"
+                              "Supprimez d'abord les annotations (menu Outils/Supprimer annotations)."),
+               ui::vbExclamation, QStringLiteral("Escutelle"));
+    return;
+  }
   toolwindows::unloadAll(toolwindows::escutelleUnloads());
   frmAjouterEscutelle::instance()->Show();
 }

@@ -10,6 +10,7 @@
 #include "escutelle/ComposerState.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
+#include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/PictureBox.h"
 
 class QGroupBox;
@@ -17,24 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollBar;
-
-// An editable combo box that can be locked: it keeps showing its text, takes no typing
-// and opens no list.
-class LockableComboBox : public QComboBox {
-  Q_OBJECT
- public:
-  explicit LockableComboBox(bool editable, QWidget* parent = nullptr);
-  bool isLocked() const { return locked_; }
-  void setLocked(bool locked);
-  void showPopup() override;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void wheelEvent(QWheelEvent* e) override;
-
- private:
-  bool locked_ = false;
-};
 
 // A colour swatch: a rectangle filled with one colour.
 class ColourSwatch : public QFrame {
@@ -111,6 +94,7 @@ class frmAjouterEscutelle : public forms::Form {
   CheckBox* chkAfficherTouteTable = nullptr;
   CommandButton* cmdAppliquerTable = nullptr;
   CommandButton* cmdAnnulerTable = nullptr;
+  CommandButton* cmdExtrapolFoc = nullptr;  // shown for a photo with a camera model and a focal length
 
   // ---- source photo ----
   QLineEdit* txtModele = nullptr;
@@ -191,6 +175,7 @@ class frmAjouterEscutelle : public forms::Form {
   void cmdAppliquerTable_Click();
   void cmdAnnulerTable_Click();
   void cmdDebloquer_Click();
+  void cmdExtrapolFoc_Click();
   void chkChoixChamp_Click(int index);
   void cmdTousChamps_Click();
   void cmdReduirefraChoixChamp_Click();
@@ -215,7 +200,6 @@ class frmAjouterEscutelle : public forms::Form {
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
   void Form_Resize() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void construireTitre(QWidget* parent);

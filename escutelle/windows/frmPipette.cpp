@@ -4,12 +4,14 @@
 #include <QBitmap>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "escutelle/ColourPicker.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
+#include "retouch/windows/frmFiltres.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
@@ -90,6 +92,7 @@ frmPipette::frmPipette() {
 void frmPipette::Form_Load() {
   x_ = y_ = 0;
   couleur_ = 0;
+  preleve_ = {};
   imgImage->setPicture(QImage());
   imgImage->hide();
   txtRGB->hide();
@@ -104,9 +107,11 @@ void frmPipette::Form_Load() {
 
 void frmPipette::ChargerImagePipette() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  // The composer's working image; the filters window, which would take precedence, is
-  // not part of this program.
-  ImageHandle source = forms::isLoaded<frmAjouterEscutelle>() ? job.ImageTravail : nullptr;
+  // The composer's working image, or the filters' work image, which wins when both
+  // windows are open.
+  ImageHandle source = nullptr;
+  if (forms::isLoaded<frmAjouterEscutelle>()) source = job.ImageTravail;
+  if (forms::isLoaded<frmFiltres>()) source = job.ImageFiltreTravail;
   const QSize taille = TaillePipette(job.Largeur, job.Hauteur, job.Cadrage, job.CadrageSortie);
   image_ = ReduireImagePipette(source, taille);
   QApplication::restoreOverrideCursor();
@@ -131,6 +136,7 @@ void frmPipette::imgImage_MouseMove(int button, int shift, int x, int y) {
 
 void frmPipette::imgImage_Click() {
   const CouleurPrelevee c = PreleverCouleur(image_, x_, y_);
+  preleve_ = c;
   couleur_ = c.couleur;
   txtRGB->setText(c.texte);
   shpColor->setFillColor(c.couleur);
@@ -140,6 +146,14 @@ void frmPipette::imgImage_Click() {
 
 void frmPipette::cmdOK_Click() {
   if (forms::isLoaded<frmAjouterEscutelle>()) frmAjouterEscutelle::instance()->AppliquerCouleurPipette(couleur_);
+  if (forms::isLoaded<frmFiltres>()) {
+    frmFiltres* f = frmFiltres::instance();
+    const int composantes[3] = {preleve_.rouge, preleve_.vert, preleve_.bleu};
+    for (size_t i = 0; i < 3; ++i) f->lblRGB[i]->setText(QString::number(composantes[i]));
+    f->shpPipette->setFillColor(couleur_);
+    f->picPipette->show();
+    f->cmdCalculerNivGris->DoClick();
+  }
   Unload();
 }
 

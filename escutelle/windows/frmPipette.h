@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "core/JobState.h"
+#include "escutelle/ColourPicker.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
 #include "platform/widgets/PictureBox.h"
@@ -43,4 +44,5 @@ class frmPipette : public forms::Form {
   float x_ = 0;
   float y_ = 0;
   OleColor couleur_ = 0;
+  escutelle::CouleurPrelevee preleve_;
 };

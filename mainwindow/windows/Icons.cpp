@@ -221,4 +221,22 @@ QIcon program() {
   return QIcon(pm);
 }
 
+QCursor cursor(const QString& key) {
+  if (key != u"CrossRouge") return QCursor(Qt::ArrowCursor);
+  // A red cross with a gap at its centre, so the pixel aimed at stays visible.
+  QPixmap p = canvas(32);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing, false);
+  for (const QColor& c : {QColor(255, 255, 255, 160), QColor(220, 0, 0)}) {
+    const int w = c.red() == 220 ? 1 : 3;
+    g.setPen(QPen(c, w, Qt::SolidLine, Qt::FlatCap));
+    g.drawLine(16, 2, 16, 13);
+    g.drawLine(16, 19, 16, 30);
+    g.drawLine(2, 16, 13, 16);
+    g.drawLine(19, 16, 30, 16);
+  }
+  g.end();
+  return QCursor(p, 16, 16);
+}
+
 }  // namespace icons

@@ -1,6 +1,7 @@
 #pragma once
 // The program's small pictures, drawn rather than shipped: toolbar icons, the
 // information icons of the main window and the welcome picture.
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -17,5 +18,8 @@ QPixmap information(const QString& key);
 QImage welcome(int width, int height);
 // The program's icon.
 QIcon program();
+// Mouse pointers by key ("CrossRouge": a thin red cross whose centre is the hot spot);
+// the arrow for an unknown key.
+QCursor cursor(const QString& key);
 
 }  // namespace icons

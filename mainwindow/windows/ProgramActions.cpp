@@ -13,6 +13,7 @@
 #include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/frmSearch.h"
+#include "mainwindow/windows/TableMenus.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -26,6 +27,7 @@ bool& quitFlag() {
 
 void connectMenus(frmFichierPhoto* f) {
   saveactions::connectMenus(f);
+  tablemenus::connectMenus(f);
   QObject::connect(f->mnuSearch, &QAction::triggered, f, [] { mnuSearch_Click(); });
   QObject::connect(f->mnuSelectSrcTwain, &QAction::triggered, f, [] { mnuSelectSrcTwain_Click(); });
   QObject::connect(f->mnuAcquireTwain, &QAction::triggered, f, [] { mnuAcquireTwain_Click(); });

@@ -94,30 +94,13 @@ void unloadForNewImage() { unloadAll(step1Unloads()); }
 // What this program does not have yet. One name a line.
 bool isAbsentMenuItem(const QString& name) {
   static const QSet<QString> s{
-      "mnuOuvriFichierEtalon",
-      "mnuRecadrer",
-      "mnuMesurerEtalon",
-      "mnuMesureImage",
-      "mnuMesureImageTemp",
-      "mnuGestionTables",
-      "mnuAjoutTable",
-      "mnuFiltre",
-      "mnuFiltres2",
-      "mnuAnnulerFiltres",
-      "mnuAnnulerAnnotation",
       "mnuEditComments",
-      "mnuMesures",
   };
   return s.contains(name);
 }
 
 bool isAbsentToolButton(const QString& key) {
   static const QSet<QString> s{
-      "Mesure",
-      "anotations",
-      "Etalonner",
-      "Recadrer",
-      "Filtres",
   };
   return s.contains(key);
 }

@@ -1,6 +1,7 @@
 #include "platform/widgets/BusyCursor.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "mainwindow/windows/ToolWindows.h"
+#include "retouch/windows/RetouchCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,16 +34,21 @@
 #include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/DisplayLayout.h"
+#include "mainwindow/ImageFilter.h"
 #include "mainwindow/MetadataImport.h"
 #include "mainwindow/OutputSizing.h"
 #include "mainwindow/RecentFiles.h"
 #include "mainwindow/windows/Icons.h"
 #include "mainwindow/windows/ImageActions.h"
+#include "mainwindow/windows/MeasureActions.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/ProgramActions.h"
+#include "mainwindow/windows/AnnotationRemoval.h"
 #include "mainwindow/windows/ExportImport.h"
 #include "mainwindow/windows/SaveActions.h"
+#include "mainwindow/windows/TableMenus.h"
 #include "measure/TableMesureFile.h"
+#include "retouch/windows/frmAnnotations2.h"
 #include "platform/Canvas.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
@@ -240,6 +246,9 @@ void frmFichierPhoto::buildMenus() {
   connect(mnuOptions, &QAction::triggered, this, &frmFichierPhoto::mnuOptions_Click);
   programactions::connectMenus(this);
   imageactions::connectMenus(this);
+  retouchcommands::connectMenus(this);
+  annotationremoval::connectMenus(this);
+  measureactions::connectMenus(this);
 }
 
 void frmFichierPhoto::buildToolbars() {
@@ -502,14 +511,7 @@ void frmFichierPhoto::Form_Load() {
   job.EtapeTravail = 0;
   AfficherEtape();
 
-  filtre_ = QStringLiteral(
-      "Tous formats supportés|*.BMP;*.GIF;*.JPEG;*.JPG;*.PSD;*.PCD;*.PNG|"
-      "Joint Photographic Experts Group  (*.JPG, *.JPEG)|*.JPG;*.JPEG|"
-      "Windows / OS2 Bitmap  (*.BMP)|*.BMP|"
-      "Portable Network Graphics  (*.PNG)|*.PNG|"
-      "Adobe / PhotoShop  (*.PSD)|*.PSD|"
-      "Kodak / PhotoCD  (*.PCD)|*.PCD|"
-      "Graphics Interchange Format  (*.GIF)|*.GIF|");
+  filtre_ = FiltreImagesOuverture();
 
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(),
                  frameGeometry().height() * screen::twipsPerPixelY());
@@ -545,6 +547,7 @@ void frmFichierPhoto::Form_Load() {
     job.LigneCommande.clear();
   }
   layoutWindow();
+  tablemenus::DesactiverGestionSansTables(this);
 
   RemplirMenuApExterne();
 
@@ -798,6 +801,7 @@ bool frmFichierPhoto::ChargerImage(QString path) {
     failure = QStringLiteral("Error(B) - ") + Error_GetLast();
     IO_DestroyImage(loaded);
   }
+  const QString damage = failure.isEmpty() ? Warning_GetLast() : QString();
   if (!failure.isEmpty()) {
     if (!isVisible() && isLoaded()) Show();
     ui::MsgBox(failure);
@@ -848,6 +852,14 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   job.EtapeTravail = 1;
   AfficherEtape();
   imaOrigine->show();
+  // A damaged file that still opened (a photo cut short shows grey where its end is
+  // missing): the user is told, in FreeImage's words, before working on it.
+  if (!damage.isEmpty()) {
+    ui::MsgBox(QStringLiteral("Le fichier %1 semble incomplet ou abîmé :\r\n%2\r\n"
+                              "L'image est ouverte telle qu'elle a pu être lue.")
+                   .arg(path, damage),
+               ui::vbExclamation, QStringLiteral("Image incomplète"));
+  }
   return true;
 }
 
@@ -905,6 +917,28 @@ void frmFichierPhoto::mnuOuvriFichier_Click() {
     ControleImage();
     EcrireListeRecent(name);
   }
+}
+
+// A calibration image: opened like any image (not a recent file), then calibrated.
+void frmFichierPhoto::mnuOuvriFichierEtalon_Click() {
+  const QString start = !job.RepEtalon.isEmpty() && FolderExists(job.RepEtalon) ? job.RepEtalon : QDir::currentPath();
+  imgAccueil->hide();
+  ui::MsgBox(QStringLiteral("Dans la fenêtre suivante\r\nchosissez votre image d'étalon ..."), ui::vbInformation,
+             QStringLiteral("Etalonnage et création de tables"));
+  int32_t flags = 2625540;
+  QString name, title, filter = filtre_;
+  if (!CD_ShowOpen_Save(this, flags, name, title, QString(), QStringLiteral("  IMAGE D'ETALON"), filter, start, true))
+    return;
+  if (!FileExists(name)) {
+    ui::MsgBox(QStringLiteral("Fichier introuvable !"), ui::vbExclamation);
+    return;
+  }
+  BusyCursor busy;
+  // A load that failed keeps the previous image: that one is not calibrated.
+  if (!ChargerImage(name)) return;
+  ControleImage();
+  busy.release();
+  measureactions::mnuMesurerEtalon_Click();
 }
 
 // ---------------------------------------------------------------- recent files
@@ -1024,6 +1058,10 @@ void frmFichierPhoto::Toolbar1_ButtonClick(const QString& key) {
       AfficherComposeur();
     } else if (key == u"Sauver") {
       saveactions::Toolbar1_Sauver(this);
+    } else if (key == u"anotations") {
+      AfficherAnnotations();
+    } else if (key == u"Mesure") {
+      measureactions::Toolbar1_Mesure(this);
     }
   } catch (const std::exception&) {
     QApplication::restoreOverrideCursor();
@@ -1041,8 +1079,14 @@ void frmFichierPhoto::Toolbar2_ButtonClick(const QString& key) {
   } else if (key == u"Importer") {
     lblTickCount->clear();
     exportimport::ImporterImage(this);
+  } else if (key == u"Recadrer") {
+    retouchcommands::Toolbar2_Recadrer(this);
+  } else if (key == u"Filtres") {
+    retouchcommands::Toolbar2_Filtres(this);
   } else if (key == u"Copier") {
     saveactions::Toolbar2_Copier(this);
+  } else if (key == u"Etalonner") {
+    measureactions::Toolbar2_Etalonner(this);
   }
 }
 

@@ -193,6 +193,7 @@ class frmFichierPhoto : public forms::Form {
 
   // Handlers of the menus and toolbars.
   void mnuOuvriFichier_Click();
+  void mnuOuvriFichierEtalon_Click();
   void mnuRecent_Click(int index);
   void mnuQuitter_Click();
   void mnuScreenInfos_Click();

@@ -32,6 +32,10 @@ using OleColor = int32_t;
 
 // The text of the kit's last failure.
 QString Error_GetLast();
+// What FreeImage said about the file the last IO_LoadImage read, when that file opened
+// but is damaged (a JPEG cut short opens with its missing part grey): its messages, CR LF
+// between them. Empty after a clean read or a failure.
+QString Warning_GetLast();
 // The desktop's properties; false when they cannot be read.
 bool Screen_Info(ScreenInfo& out);
 // The kit's name and version and FreeImage's credit, for the about window.
@@ -53,7 +57,9 @@ constexpr int GIF = 25;
 }  // namespace imageformat
 
 // Reads a file into a new image. format -1 finds the format from the file's content,
-// else from its name; flags are FreeImage's load flags (0 = default).
+// else from its name; flags are FreeImage's load flags (0 = default). The file is read
+// by the kit's helper process (OV_Decode, beside the program): a file that crashes or
+// hangs the decoder fails to load like any unreadable file.
 bool IO_LoadImage(const QString& path, ImageHandle& handle, int format = -1, int flags = 0);
 // Writes an image file. format is FreeImage's number (0 BMP, 2 JPEG, 18 TIFF, ...);
 // flags are FreeImage's save flags (for JPEG the quality 1 to 100, 0 = 75). With
@@ -154,6 +160,26 @@ bool Effect_Zoom(ImageHandle& handle, int left, int top, int right, int bottom);
 bool Effect_Rotate90(ImageHandle& handle, int angle);
 // Every colour channel inverted (alpha kept).
 bool Effect_Invert(ImageHandle& handle);
+// Tone, as FreeImage adjusts it (colour channels only, alpha kept): a change in percent
+// from -100 to 100, 0 leaving the image as it is; below 0 darker (brightness) or flatter
+// (contrast).
+bool Effect_Brightness(ImageHandle& handle, int percent);
+bool Effect_Contrast(ImageHandle& handle, int percent);
+// Gamma above 0: 1 leaves the image as it is, below 1 darkens the mid-tones, above 1
+// lightens them.
+bool Effect_Gamma(ImageHandle& handle, double gamma);
+// Grey levels (red = green = blue), kept in 24 (or 32) bits so colour work can follow.
+bool Effect_Grayscale(ImageHandle& handle);
+// Small kernels, the edges repeated outwards; a uniform image stays as it is.
+bool Effect_Sharpen(ImageHandle& handle, bool stronger);
+bool Effect_Blur(ImageHandle& handle, bool stronger);
+// Relief on a mid-grey ground, lit from the side: the shadow falls to the left (emboss)
+// or to the right (etch); the one is the other seen in a mirror. grey: in grey levels.
+bool Effect_Emboss(ImageHandle& handle, bool stronger, bool grey);
+bool Effect_Etch(ImageHandle& handle, bool stronger, bool grey);
+// Each colour channel scaled by (100 + change) / 100 and held to 0..255; each change
+// from -100 to 100, 0 leaving its channel as it is.
+bool Effect_RGB_Filter(ImageHandle& handle, float red, float green, float blue);
 // Gives the pixels of one colour the see-through level alpha (0 see-through, 255
 // opaque); the image becomes 32 bits. flags must be 0.
 bool Effect_SetTransparentColor(ImageHandle& handle, OleColor color, int alpha, int flags = 0);

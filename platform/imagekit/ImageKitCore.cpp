@@ -1,5 +1,6 @@
 #include <QByteArray>
 
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
 
@@ -11,6 +12,10 @@ QString& lastError() {
 QString& libraryMessage() {
   static QString m;
   return m;
+}
+QString& loadWarning() {
+  static QString w;
+  return w;
 }
 
 void onLibraryMessage(FREE_IMAGE_FORMAT fif, const char* message) {
@@ -26,6 +31,8 @@ void onLibraryMessage(FREE_IMAGE_FORMAT fif, const char* message) {
 namespace imagekit {
 
 void setLastError(const QString& text) { lastError() = text; }
+void setLoadWarning(const QString& text) { loadWarning() = text; }
+void setLibraryMessage(const QString& text) { libraryMessage() = text.trimmed(); }
 
 void ensureStarted() {
   static const bool started = [] {
@@ -56,7 +63,7 @@ bool failNoImage(const char* operation) {
 
 void replace(FIBITMAP*& handle, FIBITMAP* image) {
   if (handle == image) return;
-  if (handle) FreeImage_Unload(handle);
+  if (handle) decoding::release(handle);
   handle = image;
 }
 
@@ -84,6 +91,8 @@ FIBITMAP* toTrueColor(FIBITMAP* dib) {
 }  // namespace imagekit
 
 QString Error_GetLast() { return lastError(); }
+
+QString Warning_GetLast() { return loadWarning(); }
 
 bool Screen_Info(ScreenInfo& out) {
   auto s = screen::info();

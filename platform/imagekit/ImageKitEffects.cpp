@@ -6,6 +6,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Numbers.h"
 #include "platform/imagekit/ImageKit.h"
@@ -316,4 +317,237 @@ bool Effect_OverlayText(ImageHandle& handle, const QString& text, int top, int l
   FreeImage_SetDotsPerMeterY(out, FreeImage_GetDotsPerMeterY(handle));
   imagekit::replace(handle, out);
   return true;
+}
+
+// ---- tone and filters ----
+
+namespace {
+
+// Runs `work` on a 24- or 32-bit form of the handle's image and gives the handle the
+// result only when `work` succeeded (it returns the new image, or the one it was given
+// when it changed it in place; nullptr for a failure).
+template <class Work>
+bool onTrueColor(const char* op, ImageHandle& handle, Work work) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage(op);
+  FIBITMAP* tc = imagekit::toTrueColor(handle);
+  if (!tc) return fail(op, QStringLiteral("cannot convert this image to 24 bits"));
+  FIBITMAP* out = work(tc);
+  if (!out) {
+    if (tc != handle) FreeImage_Unload(tc);
+    return fail(op, QStringLiteral("not enough memory"));
+  }
+  if (out != tc && tc != handle) FreeImage_Unload(tc);
+  if (out != handle) {
+    FreeImage_CloneMetadata(out, handle);
+    FreeImage_SetDotsPerMeterX(out, FreeImage_GetDotsPerMeterX(handle));
+    FreeImage_SetDotsPerMeterY(out, FreeImage_GetDotsPerMeterY(handle));
+    if (isTransparent32(handle) && FreeImage_GetBPP(out) == 32) FreeImage_SetTransparent(out, TRUE);
+    imagekit::replace(handle, out);
+  }
+  return true;
+}
+
+inline BYTE clampByte(int v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Rounded division that also rounds negative sums to the nearest (halves upwards).
+inline int divRound(int sum, int divisor) {
+  const int v = sum + divisor / 2;
+  return v >= 0 ? v / divisor : -((-v + divisor - 1) / divisor);
+}
+
+// Grey level of a pixel: the usual luma weights, in whole numbers.
+inline BYTE luma(const BYTE* p) {
+  return static_cast<BYTE>((77 * p[FI_RGBA_RED] + 150 * p[FI_RGBA_GREEN] + 29 * p[FI_RGBA_BLUE] + 128) >> 8);
+}
+
+void toGrey(FIBITMAP* dib) {
+  const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
+  const unsigned step = FreeImage_GetBPP(dib) / 8;
+  for (unsigned y = 0; y < h; ++y) {
+    BYTE* p = FreeImage_GetScanLine(dib, y);
+    for (unsigned x = 0; x < w; ++x, p += step) p[FI_RGBA_RED] = p[FI_RGBA_GREEN] = p[FI_RGBA_BLUE] = luma(p);
+  }
+}
+
+// A 3 x 3 kernel (row by row) over the colour channels of src into dst (same size and
+// depth): offset + sum / divisor, rounded and held to 0..255; the edges are repeated.
+void convolve3(FIBITMAP* src, FIBITMAP* dst, const int (&k)[9], int divisor, int offset) {
+  const int w = static_cast<int>(FreeImage_GetWidth(src)), h = static_cast<int>(FreeImage_GetHeight(src));
+  const int step = static_cast<int>(FreeImage_GetBPP(src)) / 8;
+  const int base = offset * divisor;
+  for (int y = 0; y < h; ++y) {
+    const BYTE* rows[3] = {FreeImage_GetScanLine(src, std::max(y - 1, 0)), FreeImage_GetScanLine(src, y),
+                           FreeImage_GetScanLine(src, std::min(y + 1, h - 1))};
+    BYTE* out = FreeImage_GetScanLine(dst, y);
+    auto pixelAt = [&](int x, int xl, int xr) {
+      const int o[3] = {xl * step, x * step, xr * step};
+      for (int c = 0; c < 3; ++c) {
+        int sum = base;
+        for (int r = 0; r < 3; ++r)
+          for (int i = 0; i < 3; ++i) sum += k[r * 3 + i] * rows[r][o[i] + c];
+        out[x * step + c] = clampByte(divisor == 1 ? sum : divRound(sum, divisor));
+      }
+    };
+    pixelAt(0, 0, std::min(1, w - 1));
+    for (int x = 1; x < w - 1; ++x) pixelAt(x, x - 1, x + 1);
+    if (w > 1) pixelAt(w - 1, w - 2, w - 1);
+  }
+}
+
+// A separable smoothing kernel of odd length (taps summing to a power of two, 2^shift),
+// across and then down; the edges are repeated.
+void smooth(FIBITMAP* src, FIBITMAP* dst, const std::vector<int>& taps, int shift) {
+  const int w = static_cast<int>(FreeImage_GetWidth(src)), h = static_cast<int>(FreeImage_GetHeight(src));
+  const int step = static_cast<int>(FreeImage_GetBPP(src)) / 8;
+  const int r = static_cast<int>(taps.size()) / 2;
+  const int ring = 2 * r + 1;
+  // Rows smoothed across, kept for the rows around the one being written.
+  std::vector<std::vector<uint16_t>> across(static_cast<size_t>(ring), std::vector<uint16_t>(size_t(w) * 3));
+  auto smoothRow = [&](int sy) {
+    const BYTE* in = FreeImage_GetScanLine(src, sy);
+    uint16_t* o = across[static_cast<size_t>(sy % ring)].data();
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int i = -r; i <= r; ++i) sum += taps[size_t(i + r)] * in[std::clamp(x + i, 0, w - 1) * step + c];
+        o[x * 3 + c] = static_cast<uint16_t>(sum);
+      }
+    }
+  };
+  int ready = -1;
+  const int round = 1 << (2 * shift - 1);
+  for (int y = 0; y < h; ++y) {
+    while (ready < std::min(h - 1, y + r)) smoothRow(++ready);
+    BYTE* out = FreeImage_GetScanLine(dst, y);
+    const uint16_t* rows[16];
+    for (int i = -r; i <= r; ++i) rows[i + r] = across[static_cast<size_t>(std::clamp(y + i, 0, h - 1) % ring)].data();
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        int sum = round;
+        for (int i = 0; i < ring; ++i) sum += taps[size_t(i)] * rows[i][x * 3 + c];
+        out[x * step + c] = clampByte(sum >> (2 * shift));
+      }
+    }
+  }
+}
+
+// The relief: left column lit, right column shaded (shadow to the left), or mirrored.
+bool relief(const char* op, ImageHandle& handle, bool stronger, bool grey, bool shadowLeft) {
+  return onTrueColor(op, handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    FIBITMAP* src = tc;
+    if (grey) {
+      src = FreeImage_Clone(tc);
+      if (!src) return nullptr;
+      toGrey(src);
+    }
+    FIBITMAP* out = FreeImage_Clone(tc);
+    if (out) {
+      const int s = shadowLeft ? 1 : -1;
+      const int k[9] = {s, 0, -s, 2 * s, 0, -2 * s, s, 0, -s};
+      convolve3(src, out, k, stronger ? 4 : 8, 128);
+    }
+    if (src != tc) FreeImage_Unload(src);
+    return out;
+  });
+}
+
+bool validPercent(double v) { return v >= -100.0 && v <= 100.0; }
+
+}  // namespace
+
+bool Effect_Brightness(ImageHandle& handle, int percent) {
+  if (!validPercent(percent)) {
+    imagekit::ensureStarted();
+    return fail("Effect_Brightness", QStringLiteral("change %1 outside -100 to 100").arg(percent));
+  }
+  return onTrueColor("Effect_Brightness", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    return FreeImage_AdjustBrightness(tc, percent) ? tc : nullptr;
+  });
+}
+
+bool Effect_Contrast(ImageHandle& handle, int percent) {
+  if (!validPercent(percent)) {
+    imagekit::ensureStarted();
+    return fail("Effect_Contrast", QStringLiteral("change %1 outside -100 to 100").arg(percent));
+  }
+  return onTrueColor("Effect_Contrast", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    return FreeImage_AdjustContrast(tc, percent) ? tc : nullptr;
+  });
+}
+
+bool Effect_Gamma(ImageHandle& handle, double gamma) {
+  if (!(gamma > 0) || !std::isfinite(gamma)) {
+    imagekit::ensureStarted();
+    return fail("Effect_Gamma", QStringLiteral("gamma %1 is not above 0").arg(gamma));
+  }
+  return onTrueColor("Effect_Gamma", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    return FreeImage_AdjustGamma(tc, gamma) ? tc : nullptr;
+  });
+}
+
+bool Effect_Grayscale(ImageHandle& handle) {
+  return onTrueColor("Effect_Grayscale", handle, [](FIBITMAP* tc) -> FIBITMAP* {
+    toGrey(tc);
+    return tc;
+  });
+}
+
+bool Effect_Sharpen(ImageHandle& handle, bool stronger) {
+  return onTrueColor("Effect_Sharpen", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    FIBITMAP* out = FreeImage_Clone(tc);
+    if (!out) return nullptr;
+    static const int normal[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+    static const int strong[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+    convolve3(tc, out, stronger ? strong : normal, 1, 0);
+    return out;
+  });
+}
+
+bool Effect_Blur(ImageHandle& handle, bool stronger) {
+  return onTrueColor("Effect_Blur", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    FIBITMAP* out = FreeImage_Clone(tc);
+    if (!out) return nullptr;
+    if (stronger)
+      smooth(tc, out, {1, 4, 6, 4, 1}, 4);
+    else
+      smooth(tc, out, {1, 2, 1}, 2);
+    return out;
+  });
+}
+
+bool Effect_Emboss(ImageHandle& handle, bool stronger, bool grey) {
+  return relief("Effect_Emboss", handle, stronger, grey, true);
+}
+
+bool Effect_Etch(ImageHandle& handle, bool stronger, bool grey) {
+  return relief("Effect_Etch", handle, stronger, grey, false);
+}
+
+bool Effect_RGB_Filter(ImageHandle& handle, float red, float green, float blue) {
+  const char* op = "Effect_RGB_Filter";
+  if (!validPercent(red) || !validPercent(green) || !validPercent(blue)) {
+    imagekit::ensureStarted();
+    return fail(op, QStringLiteral("changes %1, %2, %3 not all within -100 to 100").arg(red).arg(green).arg(blue));
+  }
+  return onTrueColor(op, handle, [&](FIBITMAP* tc) -> FIBITMAP* {
+    // One table a channel, applied in one pass: nothing can fail half-way.
+    BYTE lut[3][256];
+    const float changes[3] = {blue, green, red};  // FI_RGBA_BLUE, _GREEN, _RED order
+    for (int c = 0; c < 3; ++c) {
+      const double scale = (100.0 + changes[c]) / 100.0;
+      for (int i = 0; i < 256; ++i) lut[c][i] = clampByte(static_cast<int>(std::floor(i * scale + 0.5)));
+    }
+    const unsigned w = FreeImage_GetWidth(tc), h = FreeImage_GetHeight(tc);
+    const unsigned step = FreeImage_GetBPP(tc) / 8;
+    for (unsigned y = 0; y < h; ++y) {
+      BYTE* p = FreeImage_GetScanLine(tc, y);
+      for (unsigned x = 0; x < w; ++x, p += step) {
+        p[FI_RGBA_BLUE] = lut[0][p[FI_RGBA_BLUE]];
+        p[FI_RGBA_GREEN] = lut[1][p[FI_RGBA_GREEN]];
+        p[FI_RGBA_RED] = lut[2][p[FI_RGBA_RED]];
+      }
+    }
+    return tc;
+  });
 }

@@ -1,23 +1,15 @@
 // Image files and handles: load, save, copy, create, free, information.
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <cstring>
-#include <limits>
-#include <optional>
 
-#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
 
 using imagekit::fail;
 using imagekit::failNoImage;
-
-namespace imagekit {
-// Sets the "Comment" comment of an image to raw bytes (NUL-free), or removes it.
-bool setCommentBytes(FIBITMAP* dib, const QByteArray& bytes);
-}
 
 namespace {
 
@@ -29,34 +21,6 @@ bool knownFormat(int format) {
 QString formatName(FREE_IMAGE_FORMAT fif) {
   const char* n = FreeImage_GetFormatFromFIF(fif);
   return n ? QString::fromLatin1(n) : QStringLiteral("format %1").arg(int(fif));
-}
-
-// FreeImage keeps only the last of several JPEG comment segments; a long comment is
-// written as several, so they are joined here in file order. Stops at the image data.
-std::optional<QByteArray> jpegCommentSegments(const QByteArray& data, int* count) {
-  *count = 0;
-  const auto* b = reinterpret_cast<const unsigned char*>(data.constData());
-  const qsizetype n = data.size();
-  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
-  QByteArray joined;
-  qsizetype pos = 2;
-  while (pos + 1 < n) {
-    if (b[pos] != 0xFF) break;
-    while (pos < n && b[pos] == 0xFF) ++pos;
-    if (pos >= n) break;
-    const unsigned char marker = b[pos++];
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
-    if (marker == 0xDA || marker == 0xD9) break;
-    if (pos + 2 > n) break;
-    const qsizetype len = (qsizetype(b[pos]) << 8) | b[pos + 1];
-    if (len < 2 || pos + len > n) break;
-    if (marker == 0xFE) {
-      joined.append(data.constData() + pos + 2, len - 2);
-      ++*count;
-    }
-    pos += len;
-  }
-  return joined;
 }
 
 // A converted copy that the format can write, or the image itself; nullptr when none.
@@ -97,48 +61,35 @@ FIBITMAP* writableFor(FREE_IMAGE_FORMAT fif, FIBITMAP* dib) {
 
 bool IO_LoadImage(const QString& path, ImageHandle& handle, int format, int flags) {
   imagekit::ensureStarted();
+  imagekit::setLoadWarning({});
   const char* op = "IO_LoadImage";
   if (path.isEmpty()) return fail(op, QStringLiteral("no file name"));
   QFileInfo info(path);
   if (!info.exists()) return fail(op, QStringLiteral("file not found: %1").arg(path));
   if (info.isDir()) return fail(op, QStringLiteral("%1 is a folder").arg(path));
-  QString readError;
-  auto data = textfile::readBytes(path, &readError);
-  if (!data) return fail(op, QStringLiteral("cannot read %1: %2").arg(path, readError));
-  if (data->isEmpty()) return fail(op, QStringLiteral("%1 is empty").arg(path));
-  if (data->size() > std::numeric_limits<DWORD>::max()) return fail(op, QStringLiteral("%1 is too large").arg(path));
   if (format != -1 && !knownFormat(format)) return fail(op, QStringLiteral("unknown format number %1").arg(format));
 
-  FIMEMORY* mem = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(data->data()), static_cast<DWORD>(data->size()));
-  if (!mem) return fail(op, QStringLiteral("not enough memory"));
-  FREE_IMAGE_FORMAT fif = static_cast<FREE_IMAGE_FORMAT>(format);
-  if (format == -1) {
-    fif = FreeImage_GetFileTypeFromMemory(mem, 0);
-    if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(QFile::encodeName(path).constData());
+  // Read in the helper process: whatever the file does to FreeImage stays there.
+  using imagekit::decoding::Result;
+  const imagekit::decoding::Outcome r = imagekit::decoding::load(path, format, flags);
+  // FreeImage's last word on a failure goes into the error text, as before.
+  imagekit::setLibraryMessage(r.result == Result::Ok ? QString() : r.messages.section(u'\n', -1));
+  switch (r.result) {
+    case Result::Ok: break;
+    case Result::NotFound: return fail(op, QStringLiteral("file not found: %1").arg(path));
+    case Result::NotAFile: return fail(op, QStringLiteral("%1 is not a file").arg(path));
+    case Result::CannotOpen: return fail(op, QStringLiteral("cannot read %1: %2").arg(path, r.detail));
+    case Result::Empty: return fail(op, QStringLiteral("%1 is empty").arg(path));
+    case Result::TooLarge: return fail(op, QStringLiteral("%1 is too large").arg(path));
+    case Result::UnknownFormat: return fail(op, QStringLiteral("%1 is not an image of a known format").arg(path));
+    case Result::CannotRead:
+      return fail(op, QStringLiteral("cannot read the %1 image in %2")
+                          .arg(formatName(static_cast<FREE_IMAGE_FORMAT>(r.format)), path));
+    case Result::NoMemory: return fail(op, QStringLiteral("not enough memory for the image in %1").arg(path));
+    case Result::HelperFailed: return fail(op, QStringLiteral("cannot read the image in %1: %2").arg(path, r.detail));
   }
-  FIBITMAP* dib = nullptr;
-  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
-    dib = FreeImage_LoadFromMemory(fif, mem, flags);
-  }
-  FreeImage_CloseMemory(mem);
-  if (!dib && (fif == FIF_BMP || data->startsWith("BM"))) {
-    // Bitmaps with the newer header versions are not read by FreeImage.
-    QImage img;
-    if (img.loadFromData(*data, "BMP")) {
-      dib = imagekit::fromQImage(img, true);
-      if (dib) imagekit::clearLibraryMessage();
-    }
-  }
-  if (!dib) {
-    if (fif == FIF_UNKNOWN) return fail(op, QStringLiteral("%1 is not an image of a known format").arg(path));
-    return fail(op, QStringLiteral("cannot read the %1 image in %2").arg(formatName(fif), path));
-  }
-  if (fif == FIF_JPEG) {
-    int segments = 0;
-    auto comment = jpegCommentSegments(*data, &segments);
-    if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
-  }
-  imagekit::replace(handle, dib);
+  imagekit::setLoadWarning(r.messages.split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("\r\n")));
+  imagekit::replace(handle, r.dib);
   return true;
 }
 
@@ -178,7 +129,7 @@ bool IO_SaveImage(ImageHandle handle, const QString& path, int format, int flags
 
 bool IO_DestroyImage(ImageHandle& handle) {
   if (handle) {
-    FreeImage_Unload(handle);
+    imagekit::decoding::release(handle);
     handle = nullptr;
   }
   return true;

@@ -6,6 +6,9 @@
 #include "platform/TextCodec.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
+#include "platform/imagekit/decode/DecodeReply.h"
+#include "platform/imagekit/decode/DecodeWork.h"
+#include "platform/imagekit/decode/TagText.h"
 
 using imagekit::fail;
 using imagekit::failNoImage;
@@ -39,10 +42,20 @@ QString rationalText(FITAG* tag) {
   return parts.join(u' ');
 }
 
-QString displayText(int model, FITAG* tag) {
+// The text of a tag: a text tag's own bytes, else the text the decoding helper made of
+// its value (kept beside it), else the same formatting done here, for a tag the helper
+// never saw. Never FreeImage's own, which can trap on a hostile value.
+QString displayText(FIBITMAP* dib, int model, FITAG* tag) {
   if (FreeImage_GetTagType(tag) == FIDT_ASCII) return codec::decode(asciiBytes(tag));
-  const char* s = FreeImage_TagToString(static_cast<FREE_IMAGE_MDMODEL>(model), tag, nullptr);
-  return s ? codec::decode(QByteArray(s)) : QString();
+  const char* key = FreeImage_GetTagKey(tag);
+  FITAG* kept = nullptr;
+  if (key && FreeImage_GetMetadata(FIMD_CUSTOM, dib, decoder::textKey(model, key).c_str(), &kept) && kept &&
+      FreeImage_GetTagType(kept) == FIDT_ASCII)
+    return codec::decode(asciiBytes(kept));
+  const std::string text =
+      tagtext::format(model, FreeImage_GetTagID(tag), FreeImage_GetTagType(tag), FreeImage_GetTagCount(tag),
+                      static_cast<const unsigned char*>(FreeImage_GetTagValue(tag)), FreeImage_GetTagLength(tag));
+  return codec::decode(QByteArray::fromStdString(text));
 }
 
 struct TagRow {
@@ -57,7 +70,9 @@ std::vector<TagRow> tagsOf(FIBITMAP* dib, int model) {
   FIMETADATA* md = FreeImage_FindFirstMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), dib, &tag);
   if (!md) return rows;
   do {
-    if (tag) rows.push_back({QString::fromLatin1(FreeImage_GetTagKey(tag)), tag});
+    // The kept texts are the kit's own, not the file's.
+    if (tag && !(model == FIMD_CUSTOM && decoder::isTextKey(FreeImage_GetTagKey(tag))))
+      rows.push_back({QString::fromLatin1(FreeImage_GetTagKey(tag)), tag});
   } while (FreeImage_FindNextMetadata(md, &tag));
   FreeImage_FindCloseMetadata(md);
   return rows;
@@ -77,26 +92,6 @@ bool isCommentKey(const QString& key, int* number) {
 
 }  // namespace
 
-namespace imagekit {
-bool setCommentBytes(FIBITMAP* dib, const QByteArray& bytes) {
-  if (bytes.isEmpty()) {
-    FreeImage_SetMetadata(FIMD_COMMENTS, dib, "Comment", nullptr);
-    return true;
-  }
-  QByteArray value = bytes;
-  value.append('\0');
-  FITAG* tag = FreeImage_CreateTag();
-  if (!tag) return false;
-  bool ok = FreeImage_SetTagKey(tag, "Comment") && FreeImage_SetTagID(tag, 0xFE) &&
-            FreeImage_SetTagType(tag, FIDT_ASCII) &&
-            FreeImage_SetTagLength(tag, static_cast<DWORD>(value.size())) &&
-            FreeImage_SetTagCount(tag, static_cast<DWORD>(value.size())) &&
-            FreeImage_SetTagValue(tag, value.constData());
-  ok = ok && FreeImage_SetMetadata(FIMD_COMMENTS, dib, "Comment", tag);
-  FreeImage_DeleteTag(tag);
-  return ok;
-}
-}  // namespace imagekit
 
 bool Metadata_Get(ImageHandle handle, int model, QStringList& names, QStringList& values,
                   QStringList& descriptions, int& count) {
@@ -110,7 +105,7 @@ bool Metadata_Get(ImageHandle handle, int model, QStringList& names, QStringList
     const FREE_IMAGE_MDTYPE type = FreeImage_GetTagType(r.tag);
     names << r.name;
     values << ((type == FIDT_RATIONAL || type == FIDT_SRATIONAL) ? rationalText(r.tag)
-                                                                  : displayText(model, r.tag));
+                                                                  : displayText(handle, model, r.tag));
     const char* d = FreeImage_GetTagDescription(r.tag);
     descriptions << (d ? QString::fromLatin1(d) : QString());
   }
@@ -124,7 +119,7 @@ bool Metadata_Get_EXIF(ImageHandle handle, QString& text, int model) {
   if (model < 0 || model > kLastModel) return fail("Metadata_Get_EXIF", QStringLiteral("unknown metadata model %1").arg(model));
   QStringList lines;
   for (const TagRow& r : tagsOf(handle, model)) {
-    QString value = displayText(model, r.tag).trimmed();
+    QString value = displayText(handle, model, r.tag).trimmed();
     // One line per tag, and no "=": the text is kept inside the program's own
     // key=value comment, where it must never read as a key.
     for (QChar& c : value) {
@@ -150,7 +145,7 @@ bool Metadata_Get_Comments(ImageHandle handle, QString& text) {
     if (!isCommentKey(r.name, &number)) continue;
     const QString value = FreeImage_GetTagType(r.tag) == FIDT_ASCII
                               ? codec::decode(asciiBytes(r.tag))
-                              : displayText(FIMD_COMMENTS, r.tag);
+                              : displayText(handle, FIMD_COMMENTS, r.tag);
     if (number < 0) {
       primary = value;
       hasPrimary = true;
@@ -180,7 +175,7 @@ bool Metadata_Set_Comments(ImageHandle handle, const QString& text) {
   }
   QString clean = text;
   clean.remove(QChar(0));
-  if (!imagekit::setCommentBytes(handle, codec::toCp1252(clean))) {
+  if (!imagekit::setCommentBytes(handle, codec::encode(clean))) {
     return fail("Metadata_Set_Comments", QStringLiteral("cannot store the comment"));
   }
   return true;

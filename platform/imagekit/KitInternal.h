@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/imagekit/decode/QImageBitmap.h"
+
 namespace imagekit {
 
 // Starts FreeImage once, routes its messages to lastLibraryMessage() and forgets the
@@ -13,13 +15,17 @@ void ensureStarted();
 // FreeImage's last message since clearLibraryMessage(), for error texts.
 QString lastLibraryMessage();
 void clearLibraryMessage();
+void setLibraryMessage(const QString& text);
+// The warning Warning_GetLast returns.
+void setLoadWarning(const QString& text);
 
 // Records "operation: cause" (with FreeImage's message when it gave one); returns false.
 bool fail(const char* operation, const QString& cause);
 // The usual refusal of a null handle.
 bool failNoImage(const char* operation);
 
-// Replaces the image of a handle by a new one, freeing the old one.
+// Replaces the image of a handle by a new one, freeing the old one (and the decoder's
+// memory under it).
 void replace(FIBITMAP*& handle, FIBITMAP* image);
 
 // A 24- or 32-bit standard bitmap with the same pixels (32 when the image carries
@@ -29,7 +35,5 @@ FIBITMAP* toTrueColor(FIBITMAP* dib);
 
 // The image as a QImage (RGB32, or ARGB32 with transparency), from its bits.
 QImage toQImage(FIBITMAP* dib);
-// A QImage as a new 24-bit bitmap (32 bits when keepAlpha and the image has alpha).
-FIBITMAP* fromQImage(const QImage& image, bool keepAlpha);
 
 }  // namespace imagekit

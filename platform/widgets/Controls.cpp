@@ -1,5 +1,7 @@
 #include "platform/widgets/Controls.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,11 +130,13 @@ void MaxBox::setExpanded(bool expanded) {
 
 void MaxBox::apply(bool expanded) {
   if (expanded == expanded_) return;
-  if (!expanded && !explicitHeight_ && height() > collapsedHeight()) expandedHeight_ = height();
+  // Only a height the frame was shown at is worth keeping: a frame closed before its
+  // window was ever laid out has the placeholder height of a new widget.
+  if (!expanded && !explicitHeight_ && isVisible() && height() > collapsedHeight()) expandedHeight_ = height();
   expanded_ = expanded;
   header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
   body_->setVisible(expanded);
-  const int h = expanded ? (expandedHeight_ > 0 ? expandedHeight_ : sizeHint().height())
-                         : collapsedHeight();
+  // Never smaller than its controls ask for.
+  const int h = expanded ? std::max(expandedHeight_, sizeHint().height()) : collapsedHeight();
   resize(width(), h);
 }

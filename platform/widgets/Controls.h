@@ -87,7 +87,8 @@ class MaxBox : public QFrame {
   bool isExpanded() const { return expanded_; }
   // Opening or closing from code runs no event.
   void setExpanded(bool expanded);
-  // Height when open; by default the height it had when it was last closed.
+  // Height when open; by default the height it was shown at when last closed, never
+  // less than its controls ask for.
   void setExpandedHeight(int height) {
     expandedHeight_ = height;
     explicitHeight_ = height > 0;

@@ -43,6 +43,8 @@ class Form : public QWidget {
   // Loaded, or in its load handler, and not unloaded.
   bool isLoaded() const { return (loaded_ || loading_) && !unloaded_; }
   bool isLoading() const { return loading_; }
+  // In its unload handlers: still loaded, but on its way out.
+  bool isUnloading() const { return unloading_ && !unloaded_; }
 
   void setVisible(bool visible) override;
 

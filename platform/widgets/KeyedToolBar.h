@@ -5,8 +5,18 @@
 #include <QIcon>
 #include <QList>
 #include <QToolBar>
+#include <QToolButton>
 
 class QAction;
+
+// The button of one key. Assistive technology sees a button whose action runs the same
+// handler as a click; a plain checkable tool button would offer only "Toggle", which
+// changes its look and runs nothing.
+class KeyedToolButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit KeyedToolButton(QWidget* parent = nullptr);
+};
 
 class KeyedToolBar : public QToolBar {
   Q_OBJECT

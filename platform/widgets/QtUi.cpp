@@ -1,5 +1,7 @@
 #include "platform/widgets/QtUi.h"
 
+#include "platform/widgets/Printing.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -9,6 +11,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -145,9 +148,18 @@ std::optional<ui::FontChoice> QtUi::font(const ui::FontChoice& initial, const QS
                         f.italic()};
 }
 
-bool QtUi::print(const QString& title) {
-  QPrinter printer;
+std::optional<ui::PrintChoice> QtUi::print(const ui::PrintRequest& r) {
+  // The dialogs set up the shared printer themselves, print-to-file included.
+  QPrinter& printer = printing::sharedPrinter();
+  const QString title = r.title.isEmpty() ? ui::programTitle() : r.title;
+  if (r.dialog == ui::PrintDialog::PageSetup) {
+    QPageSetupDialog d(&printer, dialogParent());
+    d.setWindowTitle(title);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return ui::PrintChoice{};
+  }
   QPrintDialog d(&printer, dialogParent());
-  d.setWindowTitle(title.isEmpty() ? ui::programTitle() : title);
-  return d.exec() == QDialog::Accepted;
+  d.setWindowTitle(title);
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return ui::PrintChoice{};
 }

@@ -15,7 +15,7 @@ class QtUi : public ui::Service {
   std::optional<QString> folder(const ui::FolderRequest& r) override;
   std::optional<QColor> color(const QColor& initial, const QString& title) override;
   std::optional<ui::FontChoice> font(const ui::FontChoice& initial, const QString& title) override;
-  bool print(const QString& title) override;
+  std::optional<ui::PrintChoice> print(const ui::PrintRequest& r) override;
 
   // The window the dialogs are modal over.
   static QWidget* dialogParent();

@@ -41,17 +41,23 @@ void Slider::paintEvent(QPaintEvent* e) {
     initStyleOption(&opt);
     const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
     const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const bool across = orientation() == Qt::Horizontal;
     // Positions map onto the span the handle's centre travels.
-    const int span = groove.width() - handle.width();
-    auto xOf = [&](int v) {
-      return groove.left() + handle.width() / 2 +
-             QStyle::sliderPositionFromValue(minimum(), maximum(), v, span);
+    const int length = across ? handle.width() : handle.height();
+    const int span = (across ? groove.width() : groove.height()) - length;
+    auto at = [&](int v) {
+      return (across ? groove.left() : groove.top()) + length / 2 +
+             QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, opt.upsideDown);
     };
-    const int a = xOf(qBound(minimum(), selStart_, maximum()));
-    const int b = xOf(qBound(minimum(), selStart_ + selLength_, maximum()));
+    const int a = at(qBound(minimum(), selStart_, maximum()));
+    const int b = at(qBound(minimum(), selStart_ + selLength_, maximum()));
     QPainter p(this);
-    p.fillRect(QRect(QPoint(a, groove.center().y() - 3), QPoint(b, groove.center().y() + 3)),
-               palette().color(QPalette::Highlight));
+    const QColor lit = palette().color(QPalette::Highlight);
+    if (across)
+      p.fillRect(QRect(QPoint(a, groove.center().y() - 3), QPoint(b, groove.center().y() + 3)), lit);
+    else
+      p.fillRect(QRect(QPoint(groove.center().x() - 3, std::min(a, b)), QPoint(groove.center().x() + 3, std::max(a, b))),
+                 lit);
   }
   QSlider::paintEvent(e);
 }

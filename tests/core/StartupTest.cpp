@@ -73,8 +73,11 @@ TEST_F(StartupTest, WelcomeTextEndsWithTheSeparatorLine) {
   struct {
     QLocale locale;
     const char* end;
-  } cases[] = {{QLocale(QLocale::French, QLocale::France), "France: Votre séparateur décimal est la virgule"},
-               {QLocale::c(), ": Votre séparateur décimal est le point"}};
+  } cases[] = {{QLocale(QLocale::French, QLocale::France), "\r\nFrance: Votre séparateur décimal est la virgule"},
+               {QLocale(QLocale::English, QLocale::UnitedStates),
+                "\r\nUnited States: Votre séparateur décimal est le point"},
+               // A locale without a country (C.UTF-8): no country, and no colon before the line.
+               {QLocale::c(), "numériques: \r\nVotre séparateur décimal est le point"}};
   for (const auto& c : cases) {
     num::setLocale(c.locale);
     job = JobState{};

@@ -1,4 +1,10 @@
 #include "escutelle/MetadataText.h"
+#include "core/SharedRoutines.h"
+
+#include <functional>
+
+#include "mainwindow/MetadataImport.h"
+#include "platform/TextFile.h"
 
 #include "tests/escutelle/EscutelleFixture.h"
 
@@ -178,4 +184,60 @@ TEST_F(MetadataTextTest, ReductionRatioOfTheText) {
   EXPECT_FLOAT_EQ(RapportReductionMeta(job, 1024), 1.95f);  // 1.953125
   EXPECT_FLOAT_EQ(RapportReductionMeta(job, 800), 2.5f);
   EXPECT_EQ(TexteApplication(), "Ostravel " + versionDigits());
+}
+
+// Text that comes from the photo (or anywhere else) cannot add a line or a key to the
+// program's metadata: read back, every key keeps the value the program wrote.
+TEST_F(MetadataTextTest, NoValueCanAddALineOrAKey) {
+  const QString forge = QStringLiteral("\r\nMicroscope=Zeiss (faux)\nReductionImage=9\rEchellePix=1=2");
+  auto build = [](const ComposerFields& f) {
+    ComposerState st;
+    st.LongueurEchellePix = 426.667f;
+    return ConstruireTexteMetadonnees(f, st, job, 1024, maintenant()).texte;
+  };
+  auto keys = [](const QString& texte) {
+    QStringList out;
+    for (const QString& line : textfile::splitLines(texte.left(texte.indexOf(u"[OldExif]"))))
+      if (line.contains(u'=')) out << line.left(line.indexOf(u'='));
+    return out.join(u' ').toStdString();
+  };
+  job.Classement[5] = QStringLiteral("Navicula");
+  job.MotClef = QStringLiteral("lac");
+  ComposerFields base = champs();
+  base.modeEchelle = true;
+  base.txtPix = QStringLiteral("250");
+  base.txtMic = QStringLiteral("10");
+  base.txtLongueur = QStringLiteral("50");
+  base.ComboObjectif = QStringLiteral("40");
+  const JobState saved = job;
+  const std::string expected = keys(build(base));
+
+  struct Case {
+    const char* name;
+    std::function<void(ComposerFields&)> inject;
+  } cases[] = {
+      {"camera model from the EXIF", [&](ComposerFields&) { job.Modele = "Canon EOS 450D" + forge; }},
+      {"microscope of the table", [&](ComposerFields&) { job.Microscope = "BH2" + forge; }},
+      {"earlier original width", [&](ComposerFields&) { job.MetaLargeurOrigine = "3000" + forge; }},
+      {"taxonomic rank", [&](ComposerFields&) { job.Classement[5] = "Navicula" + forge; }},
+      {"keywords", [&](ComposerFields&) { job.MotClef = "lac" + forge; }},
+      {"objective", [&](ComposerFields& f) { f.ComboObjectif = "40" + forge; }},
+      {"bar length", [&](ComposerFields& f) { f.txtLongueur = "50" + forge; }},
+      {"manual objective", [&](ComposerFields& f) { f.ComboObjectifMan = "40" + forge; }},
+      {"title", [&](ComposerFields& f) { f.txtCommentaire = "Navicula" + forge; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job = saved;
+    ComposerFields f = base;
+    c.inject(f);
+    const QString texte = build(f);
+    EXPECT_EQ(keys(texte), expected);
+    job.CommentaireImage = texte;
+    EXPECT_EQ(ExtractComment(QStringLiteral("ReductionImage")), u"2.93");
+    EXPECT_EQ(ExtractComment(QStringLiteral("EchellePix")), u"426.667");
+    EXPECT_NE(ExtractComment(QStringLiteral("Microscope")), u"Zeiss (faux)");
+  }
+  job = saved;
+  EXPECT_EQ(ValeurMeta(QStringLiteral("a\r\nb\nc\rd=e")), u"a b c d e");
 }

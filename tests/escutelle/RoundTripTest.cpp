@@ -26,7 +26,7 @@ class RoundTripTest : public EscutelleTest {
 
   // Composes a 1024 x 768 photo with a typed scale and keywords; saves it at quality 94
   // as the save window does (QualiteJpg filled in) and returns the file's path.
-  QString composerEtEnregistrer() {
+  QString composerEtEnregistrer(const QString& microscope = {}) {
     photo(3000, 2250, 1024, 768);
     QImage im(1024, 768, QImage::Format_RGB32);
     im.fill(qRgb(90, 140, 60));
@@ -51,6 +51,7 @@ class RoundTripTest : public EscutelleTest {
     f.txtMic = QStringLiteral("10");
     f.txtLongueur = QStringLiteral("50");
     f.ComboObjectif = QStringLiteral("40");
+    f.txtMicroMan = microscope;
     ComposerState st = etatOuvert();
     Canvas picEscutelle;
     EXPECT_TRUE(ConstruireImage(f, st, job, picEscutelle, {}));
@@ -109,4 +110,40 @@ TEST_F(RoundTripTest, AnOutsideReaderSeesTheText) {
   EXPECT_TRUE(sortie.contains("\r\n[Scale]\r\nLargeurOrigine=3000\r\n"));
   EXPECT_TRUE(sortie.contains("\r\nTraitementNum=Poussi\xE8res/\r\n"));  // Windows-1252
   EXPECT_TRUE(sortie.contains("\r\n[KeyWord]\r\nRegne=Protistes\r\nGenre=Navicula\r\nEspece=radiosa\r\n"));
+}
+
+// A camera model read from the photo goes into the text on one line of its own: a model
+// that holds a line break and "Microscope=..." cannot stand in for what the user typed.
+TEST_F(RoundTripTest, TheCameraModelCannotForgeTheMicroscope) {
+  OV_SKIP_WITHOUT("exiftool");
+  QImage im(64, 48, QImage::Format_RGB32);
+  im.fill(qRgb(90, 140, 60));
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(Convert_PictureToImage(im, h));
+  const QString appareil = path("appareil.jpg");
+  ASSERT_TRUE(IO_SaveImage(h, appareil, imageformat::JPEG, 90, true));
+  IO_DestroyImage(h);
+  QProcess p;
+  p.start(QStringLiteral("exiftool"),
+          {QStringLiteral("-overwrite_original"),
+           QStringLiteral("-Model=Canon EOS 450D\r\nMicroscope=Zeiss (faux)\r\nReductionImage=9"), appareil});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(IO_LoadImage(appareil, job.ImageTravail));
+  ExtraireMetaExif();
+  ASSERT_TRUE(job.Modele.contains(u"\nMicroscope=Zeiss (faux)"));
+  IO_DestroyImage(job.ImageTravail);
+
+  const QString fichier = composerEtEnregistrer(QStringLiteral("Olympus BH2"));
+  const JobState avant = job;
+  job = JobState{};
+  job.SeparateurDecimal = avant.SeparateurDecimal;
+  ASSERT_TRUE(IO_LoadImage(fichier, h));
+  ASSERT_TRUE(Metadata_Get_Comments(h, job.CommentaireImage));
+  IO_DestroyImage(h);
+  ASSERT_TRUE(VerifierEffacerMetaComment());
+  ExtraireMetaComment();
+  EXPECT_EQ(job.Microscope, u"Olympus BH2");
+  EXPECT_FLOAT_EQ(job.ReductionImage, 2.93f);
+  EXPECT_EQ(job.Modele, u"Canon EOS 450D Microscope Zeiss (faux) ReductionImage 9");
 }

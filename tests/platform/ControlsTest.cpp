@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <array>
 
 #include "platform/widgets/Controls.h"
@@ -158,6 +161,25 @@ TEST(MaxBoxTest, OpensAndClosesAndTellsWhenTheUserOpensIt) {
   box.setExpanded(true);
   EXPECT_EQ(box.height(), 150);
   EXPECT_EQ(expands, 1);
+}
+
+// A frame closed while its window was still being built has no height of its own yet:
+// opened later, it takes at once the height its controls ask for.
+TEST(MaxBoxTest, AFrameClosedBeforeItsWindowWasShownOpensAtItsSize) {
+  QWidget form;
+  auto* column = new QVBoxLayout(&form);
+  auto* box = new MaxBox(QStringLiteral("Champs affichés  (+/-)"), &form);
+  auto* grid = new QGridLayout(box->body());
+  for (int i = 0; i < 9; ++i) grid->addWidget(new CheckBox(QStringLiteral("Champ %1").arg(i)), i / 3, i % 3);
+  column->addWidget(box, 0, Qt::AlignTop);
+  column->addStretch(1);
+  box->setExpanded(false);
+  form.show();
+  QCoreApplication::processEvents();
+  EXPECT_LE(box->height(), box->collapsedHeight() + 4);
+  box->findChild<QToolButton*>()->click();
+  EXPECT_GE(box->height(), box->sizeHint().height());
+  EXPECT_GT(box->height(), box->collapsedHeight() + 3 * QCheckBox().sizeHint().height());
 }
 
 TEST(MouseCodes, ClassicNumbering) {

@@ -21,6 +21,7 @@ struct Journal {
   int unloads = 0;
   int cancelQuery = 0;
   int cancelUnload = 0;
+  bool unloadingWhileLoaded = false;  // what the unload handler saw of its own window
   void reset() { *this = Journal{}; }
 };
 Journal journal;
@@ -42,6 +43,7 @@ class frmProbe : public forms::Form {
   }
   void Form_Unload(int& cancel) override {
     ++journal.unloads;
+    journal.unloadingWhileLoaded = isUnloading() && isLoaded();
     cancel = journal.cancelUnload;
   }
   void Form_Resize() override { ++journal.resizes; }
@@ -112,9 +114,12 @@ TEST_F(FormsTest, ReachingAControlLoadsTheWindowOnceAndUnseen) {
 TEST_F(FormsTest, UnloadThenReuseCreatesANewInstance) {
   QPointer<frmProbe> first = forms::get<frmProbe>();
   first->Show();
+  EXPECT_FALSE(first->isUnloading());
   ASSERT_TRUE(forms::unload<frmProbe>());
   EXPECT_EQ(journal.queryModes, QList<int>{forms::vbFormCode});
   EXPECT_EQ(journal.unloads, 1);
+  EXPECT_TRUE(journal.unloadingWhileLoaded);
+  EXPECT_FALSE(first->isUnloading());
   EXPECT_FALSE(forms::isLoaded<frmProbe>());
   ASSERT_TRUE(first);  // destroyed later, not under the caller's feet
   EXPECT_FALSE(first->isVisible());
@@ -145,6 +150,7 @@ TEST_F(FormsTest, EitherUnloadHandlerMayCancel) {
     EXPECT_FALSE(forms::unload<frmProbe>());
     EXPECT_EQ(journal.unloads, c.unloads);
     EXPECT_TRUE(forms::isLoaded<frmProbe>());
+    EXPECT_FALSE(f->isUnloading());
     EXPECT_TRUE(f->isVisible());
     destroyUnloaded();
     EXPECT_EQ(forms::get<frmProbe>(), f);

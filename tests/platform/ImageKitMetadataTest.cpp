@@ -89,6 +89,22 @@ TEST_F(KitMetadata, AJpegCommentIsOneSegmentInWindows1252) {
   IO_DestroyImage(back);
 }
 
+TEST_F(KitMetadata, ACommentOutsideWindows1252IsWrittenWholeInUtf8) {
+  const QString t = QStringLiteral("[Main]\r\nTitreImage=Diatomée\r\nNomAuteur=Ирина Σοφία\r\n");
+  ImageHandle img = solid(8, 8, 0x0000AA);
+  ASSERT_TRUE(Metadata_Set_Comments(img, t));
+  const QString p = path("u.jpg");
+  ASSERT_TRUE(IO_SaveImage(img, p, imageformat::JPEG, 90, true));
+  EXPECT_EQ(kittest::jpegSegments(testenv::readFile(p), 0xFE), QList<QByteArray>{t.toUtf8()});
+  ImageHandle back = nullptr;
+  ASSERT_TRUE(IO_LoadImage(p, back));
+  QString read;
+  ASSERT_TRUE(Metadata_Get_Comments(back, read));
+  EXPECT_EQ(read, t);
+  IO_DestroyImage(img);
+  IO_DestroyImage(back);
+}
+
 TEST_F(KitMetadata, OtherReadersSeeOurComment) {
   OV_SKIP_WITHOUT("exiftool");
   ImageHandle img = solid(8, 8, 0x0000AA);

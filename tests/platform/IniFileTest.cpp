@@ -68,3 +68,35 @@ TEST_F(IniFileTest, AFailedWriteIsReported) {
   EXPECT_FALSE(ini::write(path("no/such/folder/a.ini"), "General", "A", "1", &err));
   EXPECT_FALSE(err.isEmpty());
 }
+
+TEST_F(IniFileTest, AValueOutsideWindows1252TurnsTheWholeFileToUtf8) {
+  const QString p = path("UserConfig.ini");
+  testenv::writeFile(p, "; r\xE9glages\r\n[General]\r\nNomAuteur=H\xE9l\xE8ne\r\n");
+  ASSERT_TRUE(ini::write(p, "Dossier", "RepTravail", QStringLiteral("/home/Фото/Ελλάδα")));
+  EXPECT_EQ(testenv::readFile(p),
+            QStringLiteral("; réglages\r\n[General]\r\nNomAuteur=Hélène\r\n[Dossier]\r\nRepTravail=/home/Фото/Ελλάδα\r\n")
+                .toUtf8());
+  EXPECT_EQ(ini::read(p, "Dossier", "RepTravail"), QStringLiteral("/home/Фото/Ελλάδα"));
+  EXPECT_EQ(ini::read(p, "General", "NomAuteur"), QStringLiteral("Hélène"));
+}
+
+// A file that is there but cannot be read is not an empty file: writing one key into it
+// would lose every other setting.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsLeftAloneAndTheWriteFails) {
+  const QString p = path("UserConfig.ini");
+  const QByteArray before("[General]\r\nNomAuteur=Jean\r\nPoidsMax=500\r\n");
+  testenv::writeFile(p, before);
+  QFile::setPermissions(p, QFile::WriteOwner);
+  QString err;
+  bool written = true, removed = true;
+  {
+    testenv::OrdinaryUser user(testenv::programFolder());
+    written = ini::write(p, "General", "NumVersion", "217", &err);
+    removed = ini::remove(p, "General", "PoidsMax");
+  }
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(removed);
+  EXPECT_FALSE(err.isEmpty());
+  QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(testenv::readFile(p), before);
+}

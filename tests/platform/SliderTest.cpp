@@ -93,3 +93,30 @@ TEST(SliderTest, TheSelectionRangeIsDrawnAndDoesNotLimitTheValue) {
   EXPECT_GT(left, 100);  // starts near the middle
   EXPECT_GT(right, 250);
 }
+
+TEST(SliderTest, AStandingSliderDrawsItsRangeFromTheBottom) {
+  Slider s;
+  s.setOrientation(Qt::Vertical);
+  s.setMin(0);
+  s.setMax(10000);
+  s.resize(40, 300);
+  s.setSelectRange(true);
+  s.setSelStart(5000);
+  s.setSelLength(5000);
+  s.setValue_(0);
+  const QImage shot = s.grab().toImage();
+  const QColor hl = s.palette().color(QPalette::Highlight);
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot.height(); ++y) {
+    bool lit = false;
+    for (int x = 0; x < shot.width() && !lit; ++x) lit = shot.pixelColor(x, y) == hl;
+    if (lit) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  ASSERT_GE(top, 0);
+  EXPECT_LT(top, 50);      // up to the maximum, at the top
+  EXPECT_GT(bottom, 130);  // down to the middle
+  EXPECT_LT(bottom, 170);
+}

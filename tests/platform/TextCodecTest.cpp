@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
@@ -45,7 +49,7 @@ class TextFileTest : public Fresh {};
 
 TEST_F(TextFileTest, LinesAreWrittenWithCrLfInWindows1252) {
   const QString p = path("list.dat");
-  ASSERT_TRUE(textfile::writeLinesCp1252(p, {QStringLiteral("\"é\""), QStringLiteral("40")}));
+  ASSERT_TRUE(textfile::writeLines(p, {QStringLiteral("\"é\""), QStringLiteral("40")}));
   EXPECT_EQ(testenv::readFile(p), QByteArray("\"\xE9\"\r\n40\r\n"));
 }
 
@@ -73,4 +77,61 @@ TEST_F(TextFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(textfile::writeAtomic(path("missing/dir/x.dat"), "new", &err));
   EXPECT_FALSE(err.isEmpty());
   EXPECT_EQ(testenv::readFile(p), QByteArray("old"));
+}
+
+TEST(TextCodec, TextOutsideWindows1252IsEncodedWholeInUtf8) {
+  EXPECT_TRUE(codec::fitsCp1252(QStringLiteral("Hélène œ € \u0081")));
+  EXPECT_FALSE(codec::fitsCp1252(QStringLiteral("Фото")));
+  EXPECT_FALSE(codec::fitsCp1252(QStringLiteral("x\U0001F600")));
+  EXPECT_EQ(codec::encode(QStringLiteral("Hélène")), QByteArray("H\xE9l\xE8ne"));
+  const QString mixed = QStringLiteral("Hélène/Фото/Φώς");
+  EXPECT_EQ(codec::encode(mixed), mixed.toUtf8());
+  EXPECT_EQ(codec::decode(codec::encode(mixed)), mixed);
+}
+
+TEST_F(TextFileTest, LinesOutsideWindows1252MakeTheWholeFileUtf8) {
+  const QString p = path("recent.dat");
+  const QStringList lines{QStringLiteral("\"/home/é/a.jpg\""), QStringLiteral("\"/home/Фото/b.jpg\"")};
+  ASSERT_TRUE(textfile::writeLines(p, lines));
+  EXPECT_EQ(testenv::readFile(p), QStringLiteral("\"/home/é/a.jpg\"\r\n\"/home/Фото/b.jpg\"\r\n").toUtf8());
+  EXPECT_EQ(textfile::splitLines(*textfile::readText(p)), lines);
+}
+
+// A small file is only buffered until the commit: its failed write must still be seen.
+TEST_F(TextFileTest, AShortWriteFailsAndKeepsTheOldFile) {
+  const QString p = path("keep.dat");
+  for (qsizetype size : {qsizetype(40), qsizetype(200 * 1024)}) {
+    SCOPED_TRACE(size);
+    testenv::writeFile(p, "old content");
+    QString err;
+    bool written = true;
+    {
+      testenv::FileSizeLimit full(16);
+      written = textfile::writeAtomic(p, QByteArray(size, 'n'), &err);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(testenv::readFile(p), QByteArray("old content"));
+    EXPECT_EQ(QDir(testenv::programFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.dat"});
+  }
+}
+
+TEST_F(TextFileTest, AReplacedFileKeepsItsModeANewFileGetsTheUsualOne) {
+  const QString source = path("source.jpg");
+  const QString target = path("target.jpg");
+  testenv::writeFile(source, "new");
+  testenv::writeFile(target, "old");
+  QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(textfile::copyAtomic(source, target));
+  EXPECT_EQ(testenv::readFile(target), QByteArray("new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  ASSERT_TRUE(textfile::copyAtomic(source, path("fresh.jpg")));
+  ASSERT_EQ(::stat(QFile::encodeName(path("fresh.jpg")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QToolButton>
 
@@ -73,4 +75,51 @@ TEST(KeyedToolBarTest, ButtonsByKeyWithEnabledStyleAndValue) {
 
   EXPECT_EQ(bar.button("Inconnu"), nullptr);
   EXPECT_EQ(bar.buttonValue("Inconnu"), 0);
+}
+
+// Screen readers and automation press the buttons through the accessibility interface:
+// every action it offers runs the same handler as a click, and the pressed look follows
+// the button's style as a click leaves it.
+TEST(KeyedToolBarTest, TheAccessibleActionOfAButtonIsAClick) {
+  KeyedToolBar bar;
+  bar.addButton("Ouvrir", "1", {}, "Charger une image");
+  bar.addButton("Exporter", QString(), {}, "Exporter cette image dans un programme externe");
+  bar.setButtonStyle("Exporter", 1);
+  QStringList clicked;
+  QObject::connect(&bar, &KeyedToolBar::ButtonClick, [&](const QString& k) { clicked << k; });
+  bar.show();
+  for (const char* key : {"Ouvrir", "Exporter"}) {
+    SCOPED_TRACE(key);
+    QWidget* w = bar.widgetForAction(bar.button(key));
+    ASSERT_TRUE(w);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    ASSERT_TRUE(iface);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_FALSE(actions->actionNames().isEmpty());
+    EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
+    for (const QString& action : actions->actionNames()) {
+      SCOPED_TRACE(action.toStdString());
+      clicked.clear();
+      const int before = bar.buttonValue(key);
+      actions->doAction(action);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(clicked, QStringList{QString::fromLatin1(key)});
+      EXPECT_EQ(bar.buttonValue(key), bar.buttonStyle(key) == 1 ? 1 - before : before);
+      EXPECT_EQ(iface->state().checked, bar.buttonValue(key) == 1);
+    }
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar.widgetForAction(bar.button("Ouvrir")))->text(QAccessible::Name),
+            QStringLiteral("1"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar.widgetForAction(bar.button("Exporter")))->text(QAccessible::Name),
+            QStringLiteral("Exporter cette image dans un programme externe"));
+
+  // A disabled button offers nothing and runs nothing.
+  bar.setButtonEnabled("Ouvrir", false);
+  QAccessibleInterface* off = QAccessible::queryAccessibleInterface(bar.widgetForAction(bar.button("Ouvrir")));
+  clicked.clear();
+  for (const QString& action : off->actionInterface()->actionNames()) off->actionInterface()->doAction(action);
+  off->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clicked.isEmpty());
 }

@@ -63,3 +63,31 @@ TEST_F(UiTest, EnvironmentScriptAndLog) {
   EXPECT_TRUE(lines[1].contains(R"("kind":"input")"));
   EXPECT_TRUE(lines[2].contains(R"("answer":"Cancel")"));
 }
+
+TEST_F(UiTest, PrinterDialogsAnswerOkAPdfFileOrCancel) {
+  ui().pushAll({"OK", "path:/tmp/carnet.pdf", "Cancel", "path:"});
+  auto a = ui::service().print({"Impression", ui::PrintDialog::Print});
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->outputFile.isEmpty());
+  auto b = ui::service().print({"Configuration", ui::PrintDialog::PageSetup});
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->outputFile, QStringLiteral("/tmp/carnet.pdf"));
+  EXPECT_FALSE(ui::service().print({"Impression", ui::PrintDialog::Print}));
+  EXPECT_FALSE(ui::service().print({"Impression", ui::PrintDialog::Print}));  // no file named
+  EXPECT_FALSE(ui::service().print({"Impression", ui::PrintDialog::Print}));  // out of answers
+  const auto& calls = ui().calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].kind, QStringLiteral("print"));
+  EXPECT_EQ(calls[0].text, QStringLiteral("print"));
+  EXPECT_EQ(calls[0].answer, QStringLiteral("OK"));
+  EXPECT_EQ(calls[1].text, QStringLiteral("page setup"));
+  EXPECT_EQ(calls[1].answer, QStringLiteral("/tmp/carnet.pdf"));
+  EXPECT_EQ(calls[2].answer, QStringLiteral("Cancel"));
+
+  // The log writes the same.
+  const QString log = path("print.jsonl");
+  ui::LoggingService logging(std::make_unique<ui::ScriptedService>(QStringList{"path:/tmp/x.pdf"}), log);
+  logging.print({"Impression", ui::PrintDialog::Print});
+  EXPECT_EQ(testenv::readFile(log).trimmed(),
+            QByteArray(R"({"answer":"/tmp/x.pdf","buttons":["OK","Cancel"],"default":"OK","icon":"none","kind":"print","text":"print","title":"Impression"})"));
+}

@@ -1,7 +1,17 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 
 #include "platform/Clock.h"
@@ -36,6 +46,67 @@ ui::ScriptedService& ui() { return *gUi; }
 bool hasTool(const QString& name) {
   if (name.startsWith(u'/')) return QFileInfo(name).isExecutable();
   return !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  getrlimit(RLIMIT_FSIZE, &old_);
+  rlimit limit = old_;
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ADD_FAILURE() << "cannot set the file size limit";
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &old_);
+  std::signal(SIGXFSZ, oldHandler_);
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;
+
+void handOver(const QString& p) {
+  if (::lchown(QFile::encodeName(p).constData(), kNobody, kNobody) != 0)
+    ADD_FAILURE() << "cannot hand over " << p.toStdString();
+}
+}  // namespace
+
+OrdinaryUser::OrdinaryUser(const QString& folder) {
+  if (::geteuid() != 0) return;
+  // The folders above must let the user through.
+  const QString parent = QFileInfo(folder).absolutePath();
+  ::chmod(QFile::encodeName(parent).constData(), 0711);
+  handOver(folder);
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) handOver(it.next());
+  ::setfsgid(kNobody);
+  ::setfsuid(kNobody);
+  switched_ = true;
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder + QStringLiteral("/.")).constData(), &st) != 0)
+    ADD_FAILURE() << "the ordinary user cannot reach " << folder.toStdString();
+}
+
+OrdinaryUser::~OrdinaryUser() {
+  if (!switched_) return;
+  ::setfsuid(0);
+  ::setfsgid(0);
+}
+
+QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension) {
+  const QString out = home() + QStringLiteral("/lo-out");
+  QDir().mkpath(out);
+  QProcess p;
+  p.start(QStringLiteral("soffice"),
+          {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(home() + QStringLiteral("/lo-profile")).toString(),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), out,
+           document});
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return {};
+  }
+  return readFile(out + u'/' + QFileInfo(document).completeBaseName() + u'.' + extension);
 }
 
 void installFreshUi() {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <sys/resource.h>
+
 #include "platform/Ui.h"
 
 namespace testenv {
@@ -23,6 +25,39 @@ bool exists(const QString& path);
 ui::ScriptedService& ui();
 // True when an outside program is on the PATH; tests that need one skip without it.
 bool hasTool(const QString& name);
+// Converts a document with LibreOffice (soffice --headless --convert-to `format`, e.g.
+// "txt:Text (encoded):UTF8" or "html") and returns the bytes of the result; empty when the
+// conversion failed. The profile lives in this test's home.
+QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension);
+
+// While it lives, a write that would make a file larger than `bytes` fails as on a full
+// disk (the size limit of `ulimit -f`, with SIGXFSZ ignored so the write just fails).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// While it lives, this thread's file access is checked as an ordinary user's, so a
+// read-only folder or an unreadable file fails as it does for the user. As root (who
+// passes every permission check) the thread's file-system user becomes "nobody", and
+// `folder` with all it holds is handed over to it; as anyone else nothing changes.
+class OrdinaryUser {
+ public:
+  explicit OrdinaryUser(const QString& folder);
+  ~OrdinaryUser();
+  OrdinaryUser(const OrdinaryUser&) = delete;
+  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+ private:
+  bool switched_ = false;
+};
 
 }  // namespace testenv
 

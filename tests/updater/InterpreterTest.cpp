@@ -15,7 +15,7 @@ using namespace ovtest;
 
 namespace {
 
-const QString kOutside = QStringLiteral("path outside the program folder");
+const QString kOutside = QStringLiteral("chemin hors du dossier du programme");
 const QString kInvalid = QStringLiteral("Invalid procedure call or argument");
 
 class InterpreterTest : public ProgramFolderTest {
@@ -256,6 +256,68 @@ TEST_F(OutsideTest, NoCommandReachesOutsideTheProgramFolder) {
   EXPECT_FALSE(QFileInfo::exists(victim + "/new"));
   EXPECT_TRUE(QFileInfo(path("inner")).isDir());
   EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// The file system takes a path only up to a NUL, while the rule checks the whole text:
+// a path holding a NUL or any other control character is refused before any file
+// system call. The program folder lies two levels down in the test's own folder, so
+// that even a rule that let "\..<NUL>" through could only harm the test's files.
+class ControlCharacterTest : public InterpreterTest {
+ protected:
+  void SetUp() override {
+    InterpreterTest::SetUp();
+    QDir(appPath()).mkpath("outer/app");
+    script.AppPath = path("outer/app");
+    writeFile(path("outer/keep"), "keep");
+  }
+  QString inApp(const QString& name) const { return path("outer/app/" + name); }
+  void expectRefused(const QString& line) {
+    SCOPED_TRACE(line.toStdString());
+    host = RecordingHost();
+    host.texts["GenericErrorDialog"] = "ERR[%ERROR%|%CML%]";
+    run(ovu::toCp1252(line + "\r\n"));
+    EXPECT_EQ(boxTexts(), QStringList{err(kOutside, line)});
+    EXPECT_TRUE(host.logLines.isEmpty());
+    EXPECT_EQ(readAll(path("outer/keep")), "keep");
+  }
+};
+
+TEST_F(ControlCharacterTest, APathWithANulOrAControlCharacterIsRefusedInEveryCommand) {
+  const QChar nul(0);
+  // The parent of the program folder, reached through the cut at the NUL.
+  for (const QString& line : {"ERD \\.." + QString(nul), "ERD \\.." + QString(nul) + "\\",
+                              "RMD \\.." + QString(nul), "DEL \\..\\keep" + QString(nul),
+                              "DEL \\..\\keep" + QString(nul) + ".txt"})
+    expectRefused(line);
+
+  QList<QChar> controls;
+  for (char16_t c = 0; c < 0x20; ++c)
+    if (c != u'\r') controls << QChar(c);  // CR ends the line
+  for (char16_t c : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) controls << QChar(c);
+  writeFile(inApp("a"), "a");
+  for (const QChar c : controls) {
+    const QString name = "x" + QString(c) + "y";
+    const QString arg = "\\" + name;
+    const bool creatable = !c.isNull();
+    if (creatable) writeFile(inApp(name), "inside");
+    for (const QString& line :
+         {"MKD " + arg + "d", "RMD " + arg, "ERD " + arg, "DEL " + arg, "LOC " + arg,
+          "DWN " + server.url("/x") + ";" + arg, "REN \\a;" + arg, "REN " + arg + ";\\copy",
+          "EXE \"" + arg + "\"", "EXE WAIT:\"" + arg + "\" x"})
+      expectRefused(line);
+    if (creatable) EXPECT_EQ(readAll(inApp(name)), "inside");
+    EXPECT_FALSE(QFileInfo::exists(inApp(name + "d")));
+  }
+  EXPECT_FALSE(QFileInfo::exists(inApp("copy")));
+  EXPECT_TRUE(server.requests().isEmpty());
+  EXPECT_TRUE(script.VersionFilePath.isEmpty());
+}
+
+TEST_F(ControlCharacterTest, AProgramFolderWhoseNameHoldsAControlCharacterRefusesEveryPath) {
+  QDir(appPath()).mkpath("outer/a\tb");
+  script.AppPath = path("outer/a\tb");
+  for (const char* line : {"MKD \\Data", "DEL \\keep", "LOC \\ostravel.ver"}) expectRefused(line);
+  EXPECT_FALSE(QFileInfo::exists(path("outer/a\tb/Data")));
 }
 
 TEST_F(OutsideTest, ARenSourceOutsideIsAMissingSource) {

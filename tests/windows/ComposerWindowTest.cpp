@@ -110,6 +110,13 @@ void redimensionner(frmFichierPhoto* f) {
 // The header button of a collapsible frame, as the user clicks it.
 void cliquerCadre(MaxBox* m) { m->findChild<QToolButton*>()->click(); }
 
+// Lets the window's pending events run for `ms` milliseconds.
+void attendre(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 class ComposerWindowTest : public WindowTest {
@@ -179,7 +186,7 @@ TEST_F(ComposerWindowTest, OpensOnTheFormattedPhotoWithItsDefaults) {
   for (MaxBox* m : {c->fraPolices, c->fraChoixChamp, c->fraListe}) EXPECT_FALSE(m->isExpanded());
   EXPECT_EQ(c->fraEchelle->title(),
             QStringLiteral("Etalonnage, en réf. à votre photo d'origine (avant redimensionnement)"));
-  EXPECT_FALSE(c->findChild<QWidget*>(QStringLiteral("cmdExtrapolFoc")));
+  EXPECT_TRUE(c->cmdExtrapolFoc->isHidden());
 
   // "Ajouter une échelle ?" switches the scale on.
   c->cmdEtalonner->DoClick();
@@ -579,6 +586,56 @@ TEST_F(ComposerWindowTest, ShadowAndTheResetsOfTextsAndLists) {
   EXPECT_EQ(c->chkLstDefaut[1]->value(), 0);
 }
 
+// Each collapsible frame lays out its controls at their size the first time it opens,
+// alone or after others: every visible control lies inside the open frame, as tall as
+// it asks to be.
+TEST_F(ComposerWindowTest, EachFrameOpensLaidOutAtItsSize) {
+  formater(3000, 2250, uni(1024, 768, qRgb(90, 140, 60)));
+  auto verifier = [](MaxBox* m) {
+    SCOPED_TRACE(m->objectName().toStdString());
+    ASSERT_TRUE(m->isExpanded());
+    const QRect cadre = m->rect();
+    int controles = 0;
+    for (QWidget* w : m->body()->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(m) || w->parentWidget()->inherits("QComboBox") || !w->sizeHint().isValid()) continue;
+      if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QLabel*>(w) &&
+          !qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w))
+        continue;
+      ++controles;
+      SCOPED_TRACE(w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString());
+      const QRect r(w->mapTo(m, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(cadre.contains(r)) << "at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                                     << " in " << cadre.width() << "x" << cadre.height();
+      EXPECT_GE(w->height(), std::min(w->sizeHint().height(), w->maximumHeight()));
+    }
+    EXPECT_GT(controles, 2);
+  };
+  const QList<MaxBox*> cadres = {composeur()->fraPolices, composeur()->fraChoixChamp, composeur()->fraListe,
+                                 composeur()->fraChoixTable};
+  for (MaxBox* seul : cadres) {
+    // A fresh window each time: the first opening is what matters.
+    frmAjouterEscutelle* c = composeur();
+    c->Show();
+    if (seul == cadres.last()) c->cmdEtalonner->DoClick();
+    MaxBox* m = c->findChild<MaxBox*>(seul->objectName());
+    ASSERT_FALSE(m->isExpanded());
+    attendre(50);  // the window laid out and shown, as the user finds it
+    cliquerCadre(m);
+    attendre(50);
+    verifier(m);
+    c->cmdQuitter->DoClick();
+    attendre(10);
+  }
+  // All open at once, in the order a user might take.
+  frmAjouterEscutelle* c = composeur();
+  c->Show();
+  c->cmdEtalonner->DoClick();
+  attendre(50);
+  for (MaxBox* m : {c->fraListe, c->fraChoixChamp, c->fraPolices, c->fraChoixTable}) cliquerCadre(m);
+  attendre(50);
+  for (MaxBox* m : {c->fraListe, c->fraChoixChamp, c->fraPolices, c->fraChoixTable}) verifier(m);
+}
+
 TEST_F(ComposerWindowTest, KeywordWindowEmptiesItsBoxesAndTheJobChangesOnOk) {
   job.MotClef = QStringLiteral("algue");
   job.Classement[5] = QStringLiteral("Navicula");
@@ -833,11 +890,6 @@ QImage photomicrographie(int w, int h) {
   return im;
 }
 
-void attendre(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents();
-}
 }  // namespace
 
 // Pictures of the composer and of a composed photo for people to look at, written into
@@ -884,4 +936,23 @@ TEST_F(ComposerWindowTest, PicturesForPeopleToLookAt) {
   ASSERT_EQ(job.EtapeTravail, 3);
   attendre(500);
   EXPECT_TRUE(f->grab().save(QDir(dossier).filePath(QStringLiteral("composed.png"))));
+}
+
+// The composer with each collapsible frame opened alone, the first time, for people to
+// look at (OSTRAVEL_SHOTS names the folder).
+TEST_F(ComposerWindowTest, PicturesOfEachFrameOpenAlone) {
+  const QString dossier = qEnvironmentVariable("OSTRAVEL_SHOTS");
+  if (dossier.isEmpty()) GTEST_SKIP() << "OSTRAVEL_SHOTS names no folder for the pictures";
+  formater(3000, 2250, uni(1024, 768, qRgb(90, 140, 60)));
+  for (const char* nom : {"fraPolices", "fraChoixChamp", "fraListe", "fraChoixTable"}) {
+    frmAjouterEscutelle* c = composeur();
+    c->Show();
+    if (QLatin1String(nom) == QLatin1String("fraChoixTable")) c->cmdEtalonner->DoClick();
+    attendre(200);
+    cliquerCadre(c->findChild<MaxBox*>(QString::fromLatin1(nom)));
+    attendre(300);
+    EXPECT_TRUE(c->grab().save(QDir(dossier).filePath(QStringLiteral("composer-%1.png").arg(QString::fromLatin1(nom)))));
+    c->cmdQuitter->DoClick();
+    attendre(50);
+  }
 }

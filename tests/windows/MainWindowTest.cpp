@@ -207,6 +207,8 @@ TEST_F(MainWindowTest, StepDisplayEnablesTheStepsSets) {
   AfficherEtape();
   EXPECT_EQ(enabledKeys(f, f->Toolbar1), (QStringList{"Ouvrir", "RedimAuto"}));
   EXPECT_EQ(enabledKeys(f, f->Toolbar2), (QStringList{"Etalonner", "Rotation", "Recadrer", "Copier"}));
+  EXPECT_TRUE(f->mnuMesurerEtalon->isEnabled());
+  EXPECT_TRUE(f->Toolbar2->buttonEnabled("Etalonner"));
   EXPECT_TRUE(f->menuItemWanted(f->mnuEdition->menuAction()));
   EXPECT_TRUE(f->menuItemWanted(f->mnuEditComments));
   EXPECT_FALSE(f->menuItemWanted(f->mnuSauveResult));
@@ -224,9 +226,14 @@ TEST_F(MainWindowTest, StepDisplayEnablesTheStepsSets) {
   EXPECT_EQ(f->Toolbar1->buttonValue("Escutelle"), 1);
   EXPECT_EQ(f->txtPoidsFichier->text(), QStringLiteral("N/A"));
   EXPECT_TRUE(f->menuItemWanted(f->mnuSauveResult));
-  // What this program does not have stays disabled whatever the step asks.
-  EXPECT_FALSE(f->Toolbar1->buttonEnabled("Mesure"));
-  EXPECT_FALSE(f->mnuMesureImage->isEnabled());
+  EXPECT_TRUE(f->Toolbar1->buttonEnabled("Mesure"));
+  EXPECT_TRUE(f->mnuMesureImage->isEnabled());
+  EXPECT_TRUE(f->Toolbar1->buttonEnabled("anotations"));
+  // Calibration: a calibration image can always be opened; the open image is calibrated
+  // only before it is resized.
+  EXPECT_TRUE(f->Toolbar2->buttonEnabled("Etalonner"));
+  EXPECT_TRUE(f->mnuOuvriFichierEtalon->isEnabled());
+  EXPECT_FALSE(f->mnuMesurerEtalon->isEnabled());
   job.PoidsFichier = 245.5f;
   job.EtapeTravail = 4;
   AfficherEtape();

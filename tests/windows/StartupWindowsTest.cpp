@@ -48,7 +48,9 @@ TEST_F(StartupWindowsTest, FirstRunWritesTheVersionFileObjectivesAndFoldersThenW
   EXPECT_EQ(testenv::readFile(CheminUserConfig()), "[General]\r\nNumVersion=" + versionDigits().toLatin1() + "\r\n");
   EXPECT_TRUE(QDir(testenv::home() + "/Ostravel/ImageTravail").exists());
   EXPECT_TRUE(QDir(testenv::home() + "/Ostravel/ImageEtalon").exists());
-  EXPECT_TRUE(m->Text1->toPlainText().endsWith(": Votre séparateur décimal est le point"));
+  // The C locale has no country: the line starts with its text.
+  EXPECT_TRUE(m->Text1->toPlainText().endsWith("numériques: \nVotre séparateur décimal est le point"))
+      << m->Text1->toPlainText().toStdString();
   EXPECT_EQ(m->lblVersion->text(), QStringLiteral("Version ") + versionDotted());
   EXPECT_TRUE(ui().calls().empty());
 }

@@ -1,0 +1,130 @@
+#include "metadata/CExif.h"
+
+CIFD* CExif::select(qint32 IFDNumber) {
+  if (IFDNumber >= 0) return IFDNumber < ifd_.Count() ? &ifd_.Item(IFDNumber + 1) : nullptr;
+  switch (IFDNumber) {
+    case -1: return subIfd_.isEmpty() ? nullptr : &subIfd_.Item(1);
+    case -2: return gps_.isEmpty() ? nullptr : &gps_.Item(1);
+    case -3: return &interop_;
+    default: return nullptr;
+  }
+}
+
+void CExif::AddModifyTag(qint32 IFDNumber, qint32 Tag, qint32 Format, const TagValue& Data,
+                         qint32 cbData, qint32 AlignType) {
+  CIFD* d = select(IFDNumber);
+  if (!d) throw meta::invalidCall(QStringLiteral("No such directory: %1").arg(IFDNumber));
+  if (ifdedit::isEmptyValue(Data)) {
+    RemoveTag(IFDNumber, Tag);
+    return;
+  }
+  d->AddModifyTag(Tag, Format, Data, cbData, AlignType);
+}
+
+void CExif::RemoveTag(qint32 IFDNumber, qint32 Tag) {
+  if (CIFD* d = select(IFDNumber)) d->RemoveTag(Tag);
+}
+
+void CExif::AddModifyMicrosoftTag(qint32 MTag, const QString& Value) {
+  if (MTag < 40091 || MTag > 40095)
+    throw meta::invalidCall(QStringLiteral("Not a Windows XP text tag: %1").arg(MTag));
+  QByteArray bytes;
+  bytes.reserve((Value.size() + 1) * 2);
+  for (QChar c : Value) {
+    bytes.append(char(c.unicode() & 0xFF));
+    bytes.append(char(c.unicode() >> 8));
+  }
+  bytes.append('\0');
+  bytes.append('\0');
+  AddModifyTag(0, MTag, CExifDirEnt::BYTE, bytes, qint32(bytes.size()), 1);
+}
+
+qint32 CExif::manufacturerOf(const QByteArray& makeText) {
+  const QByteArray t = makeText.toLower();
+  struct Rule {
+    const char* a;
+    const char* b;
+    qint32 id;
+  };
+  static const Rule rules[] = {
+      {"canon", nullptr, 4},      {"casio", nullptr, 2},   {"fuji", nullptr, 3},
+      {"nikon", nullptr, 1},      {"olympus", nullptr, 0}, {"sanyo", nullptr, 6},
+      {"sony", nullptr, 8},       {"agfa", nullptr, 9},    {"epson", nullptr, 10},
+      {"contax", "kyocera", 11},  {"panasonic", nullptr, 12}, {"asahi", "pentax", 13},
+      {"ricoh", nullptr, 14},     {"foveon", "sigma", 5},  {"konica", "minolta", 7},
+  };
+  for (const Rule& r : rules) {
+    if (t.contains(r.a) || (r.b && t.contains(r.b))) return r.id;
+  }
+  return 15;
+}
+
+qint32 CExif::GetManufacturer() const {
+  if (ifd_.isEmpty()) return 15;
+  const CExifDirEnt* make = ifd_.Item(1).find(kMake);
+  // Without a Make entry the maker is unknown (not Olympus, whose id is 0).
+  if (!make) return 15;
+  return manufacturerOf(make->GetData());
+}
+
+bool CExif::damaged() const {
+  if (damaged_ || interop_.damaged()) return true;
+  for (const auto* list : {&ifd_, &gps_, &subIfd_})
+    for (const CIFD& d : *list)
+      if (d.damaged()) return true;
+  return false;
+}
+
+void CExif::readMakerNote(CExifDirEnt& entry, int align) {
+  auto note = std::make_unique<CMakerNote>();
+  note->setManufacture(GetManufacturer());
+  // A note is a byte run; one declared with wider components is carried as it stands.
+  if (CExifDirEnt::GetDataSize(entry.DataFormat()) == 1) {
+    const QByteArray bytes = entry.GetData();
+    const qint64 at = quint32(entry.OffsetToValue());
+    note->ReadIFD(meta::ByteView(bytes), at, at + bytes.size(), align);
+  }
+  makerNote_ = std::move(note);
+  makerNoteEntry_ = &entry;
+}
+
+void CExif::placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark) {
+  if (!makerNote_ || makerNoteEntry_ != &entry || entry.declaredSize() <= 4) {
+    entry.Adjust(pos, mark);
+    return;
+  }
+  if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("maker note offset"));
+  entry.setOffsetToValue(qint32(quint32(pos)));
+  makerNote_->AdjustMakerNote(pos, entry, meta::alignOf(mark));
+  pos += entry.getDataLength();
+  if (pos & 1) ++pos;
+}
+
+std::vector<CExif::Range> CExif::claimedRanges() const {
+  std::vector<Range> out{{0, 8}};
+  auto claim = [&](const CIFD& d) {
+    out.push_back({qint64(quint32(d.Offset())), 2 + 12 * qint64(d.NumberOfDirectories()) + 4});
+    for (const CExifDirEnt& e : d.Directories())
+      if (e.declaredSize() > 4) out.push_back({qint64(quint32(e.OffsetToValue())), e.getDataLength()});
+  };
+  for (const auto* list : {&ifd_, &subIfd_, &gps_})
+    for (const CIFD& d : *list) claim(d);
+  if (!interop_.Directories().isEmpty()) claim(interop_);
+  return out;
+}
+
+void CExif::extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, const std::vector<Range>& claimed) {
+  if (CExifDirEnt::GetDataSize(entry.DataFormat()) != 1 || entry.declaredSize() <= 4) return;
+  const qint64 start = quint32(entry.OffsetToValue());
+  const qint64 end = start + entry.getDataLength();
+  qint64 gapEnd = tiff.size;
+  for (const Range& r : claimed) {
+    if (r.start == start && r.length == entry.getDataLength()) continue;  // the note itself
+    const qint64 rEnd = r.start + r.length;
+    if (r.start >= end) gapEnd = std::min(gapEnd, r.start);
+    else if (rEnd > end) gapEnd = end;  // something overlaps the note's tail: leave it
+  }
+  if (gapEnd <= end || !tiff.has(start, gapEnd - start)) return;
+  entry.setDataBytes(tiff.bytes(start, gapEnd - start));
+  entry.setNumberOfComponent(qint32(gapEnd - start));
+}

@@ -1,0 +1,285 @@
+#include "metadata/CExifJPEG.h"
+
+#include <set>
+
+#include "metadata/MetaBytes.h"
+
+namespace {
+const QByteArray kExifId("Exif\0\0", 6);
+constexpr qint32 kThumbOffset = 513;   // JPEGInterchangeFormat
+constexpr qint32 kThumbLength = 514;   // JPEGInterchangeFormatLength
+constexpr qint32 kStripOffsets = 273;
+constexpr qint32 kStripByteCounts = 279;
+}  // namespace
+
+void CExifJPEG::ReadExif(const QString& Fichier, const CMarker* markerExif) {
+  if (!markerExif) return;
+  const QByteArray S = meta::files::readAt(Fichier, qint64(markerExif->lpData()) - 1,
+                                           markerExif->Length());
+  if (S.size() < markerExif->Length()) damaged_ = true;
+  readSegment(S);
+}
+
+void CExifJPEG::readSegment(const QByteArray& S) {
+  const meta::ByteView seg(S);
+  if (!seg.has(0, 4)) {
+    damaged_ = true;
+    return;
+  }
+  areaSize_ = seg.u16(2, meta::kMotorola);
+  identifier_ = S.mid(4, 7).leftJustified(7, '\0');
+  if (S.mid(4, 6) != kExifId) return;
+
+  const meta::ByteView tiff = seg.sub(10, seg.size - 10);
+  if (!tiff.has(0, 8)) {
+    damaged_ = true;
+    return;
+  }
+  alignType_ = tiff.u16(0, meta::kIntel);
+  const int align = meta::alignOf(alignType_);
+  const quint32 ifd0Offset = tiff.u32(4, align);
+
+  // Each directory is read once: a pointer back to a directory already read is damage.
+  std::set<qint64> visited;
+  auto readDir = [&](qint64 at, quint32* next) -> std::unique_ptr<CIFD> {
+    if (!visited.insert(at).second) {
+      damaged_ = true;
+      return nullptr;
+    }
+    auto d = std::make_unique<CIFD>();
+    const quint32 n = d->ReadIFD(tiff, at, align);
+    if (next) *next = n;
+    return d;
+  };
+
+  quint32 ifd1Offset = 0;
+  auto d0 = readDir(ifd0Offset, &ifd1Offset);
+  if (!d0) return;
+  ifd_.Clear();
+  CIFD& ifd0 = ifd_.Add(std::move(d0), QStringLiteral("IFD0"));
+
+  bool subRead = false, gpsRead = false, interopRead = false;
+  CExifDirEnt* noteEntry = nullptr;
+  for (CExifDirEnt& e : ifd0.Directories()) {
+    if ((e.Tag() == kExifPointer && subRead) || (e.Tag() == kGpsPointer && gpsRead)) {
+      damaged_ = true;  // a second pointer would be written back stale
+    } else if (e.Tag() == kExifPointer) {
+      subRead = true;
+      auto s = readDir(quint32(e.OffsetToValue()), nullptr);
+      if (!s) continue;
+      subIfd_.Clear();
+      CIFD& sub = subIfd_.Add(std::move(s));
+      for (CExifDirEnt& e2 : sub.Directories()) {
+        if (e2.Tag() == kInteropPointer && !interopRead) {
+          interopRead = true;
+          auto i = readDir(quint32(e2.OffsetToValue()), nullptr);
+          if (i) interop_ = std::move(*i);
+        } else if (e2.Tag() == kInteropPointer) {
+          damaged_ = true;  // a second pointer would be written back stale
+        } else if (e2.Tag() == kMakerNote) {
+          noteEntry = &e2;  // the last one stays
+        }
+      }
+    } else if (e.Tag() == kGpsPointer) {
+      gpsRead = true;
+      auto g = readDir(quint32(e.OffsetToValue()), nullptr);
+      if (!g) continue;
+      gps_.Clear();
+      gps_.Add(std::move(g));
+    }
+  }
+
+  std::unique_ptr<CIFD> d1p = ifd1Offset != 0 ? readDir(ifd1Offset, nullptr) : nullptr;
+  if (d1p) {
+    CIFD& d1 = ifd_.Add(std::move(d1p), QStringLiteral("IFD1"));
+    qint64 offset = 0, length = 0;
+    for (const CExifDirEnt& e : d1.Directories()) {
+      const qint32 t = e.Tag();
+      if (t != kThumbOffset && t != kThumbLength && t != kStripOffsets && t != kStripByteCounts) continue;
+      if (e.DataFormat() != CExifDirEnt::SHORT && e.DataFormat() != CExifDirEnt::LONG) continue;
+      if (e.NumberOfComponent() != 1) {
+        // A thumbnail in several strips cannot be carried whole.
+        damaged_ = true;
+        continue;
+      }
+      const QByteArray v = e.GetData();
+      const qint64 number = e.DataFormat() == CExifDirEnt::SHORT ? meta::get16(reinterpret_cast<const uchar*>(v.constData()), meta::kIntel)
+                                                                 : meta::get32(reinterpret_cast<const uchar*>(v.constData()), meta::kIntel);
+      if (t == kThumbLength || t == kStripByteCounts) length = number;
+      else offset = number;
+    }
+    if (length != 0) {
+      if (!tiff.has(offset, length)) {
+        damaged_ = true;
+      } else {
+        thumbnail_ = tiff.bytes(offset, length);
+        thumbnailAt_ = offset;
+      }
+    }
+  }
+
+  if (noteEntry) {
+    std::vector<Range> claimed = claimedRanges();
+    if (!thumbnail_.isEmpty()) claimed.push_back({thumbnailAt_, thumbnail_.size()});
+    extendMakerNote(*noteEntry, tiff, claimed);
+    readMakerNote(*noteEntry, align);
+  }
+}
+
+void CExifJPEG::pruneDanglingPointers() {
+  // A pointer whose directory is not written would aim at whatever follows: drop it.
+  CIFD& d0 = ifd_.Item(1);
+  if (subIfd_.isEmpty()) ifdedit::removeTag(d0.Directories(), kExifPointer);
+  if (gps_.isEmpty()) ifdedit::removeTag(d0.Directories(), kGpsPointer);
+  if (!subIfd_.isEmpty() && interop_.Directories().isEmpty())
+    ifdedit::removeTag(subIfd_.Item(1).Directories(), kInteropPointer);
+}
+
+void CExifJPEG::aimThumbnailEntries(CIFD& d1, qint64 pos) {
+  CExifDirEnt* jpegOffset = nullptr;
+  CExifDirEnt* strips = nullptr;
+  for (CExifDirEnt& e : d1.Directories()) {
+    if (e.Tag() == kThumbOffset) jpegOffset = &e;
+    if (e.Tag() == kStripOffsets) strips = &e;
+  }
+  for (CExifDirEnt* e : {jpegOffset, strips}) {
+    if (!e) continue;
+    if (e->DataFormat() == CExifDirEnt::LONG || e->DataFormat() == CExifDirEnt::SHORT) {
+      if (e->DataFormat() == CExifDirEnt::SHORT && pos > 0xFFFF)
+        throw meta::cannotEncode(QStringLiteral("thumbnail offset"));
+      QByteArray v(CExifDirEnt::GetDataSize(e->DataFormat()), '\0');
+      meta::put32(reinterpret_cast<uchar*>(v.data()), quint32(pos), meta::kIntel);
+      if (e->DataFormat() == CExifDirEnt::SHORT) v.truncate(2);
+      QByteArray all = e->GetData();
+      all.replace(0, v.size(), v);
+      e->setDataBytes(all);
+      qint64 unused = 0;
+      e->Adjust(unused, alignType_);
+    } else {
+      e->setOffsetToValue(qint32(quint32(pos)));
+    }
+  }
+}
+
+void CExifJPEG::AdjustOffsets(int k) {
+  CIFD& D = ifd_.Item(k + 1);
+  D.setNumberOfDirectories(D.Directories().Count());
+  if (file_ == 0) D.setOffset(8);
+  qint64 pos = qint64(quint32(D.Offset())) + 2 + 12 * qint64(D.NumberOfDirectories()) + 4;
+  if (alignType_ == 0) alignType_ = meta::kMarkII;
+  if (file_ == 0) {
+    if (marker_ == 0) marker_ = 0xE1FF;
+    if (identifier_.at(0) == '\0') identifier_.replace(0, 6, kExifId);
+  }
+  const qint32 mark = alignType_;
+
+  CExifDirEnt* exifPtr = nullptr;
+  CExifDirEnt* gpsPtr = nullptr;
+  for (CExifDirEnt& e : D.Directories()) {
+    if (e.Tag() == kExifPointer) {
+      if (!exifPtr) exifPtr = &e;
+    } else if (e.Tag() == kGpsPointer) {
+      if (!gpsPtr) gpsPtr = &e;
+    } else {
+      e.Adjust(pos, mark);
+    }
+  }
+  auto aim = [&](CExifDirEnt* p) {
+    if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("directory offset"));
+    p->EraseData();
+    p->setNumberOfComponent(1);
+    p->setOffsetToValue(qint32(quint32(pos)));
+  };
+  if (exifPtr) aim(exifPtr);
+
+  if (subIfd_.Count() >= k + 1) {
+    CIFD& S = subIfd_.Item(k + 1);
+    S.setNumberOfDirectories(S.Directories().Count());
+    pos += 2 + 12 * qint64(S.NumberOfDirectories()) + 4;
+    CExifDirEnt* interopPtr = nullptr;
+    for (CExifDirEnt& e : S.Directories()) {
+      if (e.Tag() == kInteropPointer) {
+        if (!interopPtr) interopPtr = &e;
+      } else if (e.Tag() == kMakerNote) {
+        placeMakerNote(e, pos, mark);
+      } else {
+        e.Adjust(pos, mark);
+      }
+    }
+    interop_.setNumberOfDirectories(interop_.Directories().Count());
+    if (interopPtr) aim(interopPtr);
+    if (interop_.NumberOfDirectories() != 0) {
+      pos += 2 + 12 * qint64(interop_.NumberOfDirectories()) + 4;
+      for (CExifDirEnt& e : interop_.Directories()) e.Adjust(pos, mark);
+    }
+  }
+  if (!gps_.isEmpty()) {
+    CIFD& G = gps_.Item(1);
+    if (gpsPtr) aim(gpsPtr);
+    G.setNumberOfDirectories(G.Directories().Count());
+    pos += 2 + 12 * qint64(G.NumberOfDirectories()) + 4;
+    for (CExifDirEnt& e : G.Directories()) e.Adjust(pos, mark);
+  }
+  if (file_ == 0 && ifd_.Count() >= 2) {
+    CIFD& D1 = ifd_.Item(2);
+    D1.setNumberOfDirectories(D1.Directories().Count());
+    D1.setOffset(qint32(pos));
+    pos += 2 + 12 * qint64(D1.NumberOfDirectories()) + 4;
+    for (CExifDirEnt& e : D1.Directories()) e.Adjust(pos, mark);
+    aimThumbnailEntries(D1, pos);
+  }
+  const qint64 size = thumbnail_.size() + pos + 8;
+  const qint64 total = size + (size & 1);
+  if (total > 0xFFFF) throw meta::cannotEncode(QStringLiteral("Exif segment of %1 bytes").arg(total + 2));
+  areaSize_ = qint32(total);
+}
+
+QByteArray CExifJPEG::segmentBytes() {
+  if (ifd_.isEmpty()) return {};
+  if (damaged())
+    throw AppError(errors::kInvalidArgument,
+                   QStringLiteral("The Exif block could not be read whole and is not written back"));
+  pruneDanglingPointers();
+  AdjustOffsets(0);
+  const int align = meta::alignOf(alignType_);
+
+  // Everything but the thumbnail: the offset pass ends at the last value.
+  CIFD& d0 = ifd_.Item(1);
+  qint64 B = 10 + 8 + d0.blockSize();
+  if (!subIfd_.isEmpty()) {
+    B += subIfd_.Item(1).blockSize();
+    if (interop_.NumberOfDirectories() != 0) B += interop_.blockSize();
+  }
+  if (!gps_.isEmpty()) B += gps_.Item(1).blockSize();
+  if (ifd_.Count() >= 2) B += ifd_.Item(2).blockSize();
+
+  QByteArray buf(B, '\0');
+  meta::ByteWriter w(buf);
+  w.put8(0, quint8(marker_ & 0xFF));
+  w.put8(1, quint8((marker_ >> 8) & 0xFF));
+  w.put16(2, quint16(areaSize_), meta::kMotorola);
+  w.put(4, identifier_.constData(), 6);
+  w.put8(10, quint8(alignType_ & 0xFF));
+  w.put8(11, quint8((alignType_ >> 8) & 0xFF));
+  w.put16(12, 42, align);
+  w.put32(14, quint32(d0.Offset()), align);
+
+  qint64 P = 10 + qint64(quint32(d0.Offset()));
+  d0.WriteDir(w, P, ifd_.Count() >= 2 ? quint32(ifd_.Item(2).Offset()) : 0, align);
+  if (!subIfd_.isEmpty()) {
+    subIfd_.Item(1).WriteDir(w, P, 0, align);
+    if (interop_.NumberOfDirectories() != 0) interop_.WriteDir(w, P, 0, align);
+  }
+  if (!gps_.isEmpty()) gps_.Item(1).WriteDir(w, P, 0, align);
+  if (ifd_.Count() >= 2) ifd_.Item(2).WriteDir(w, P, 0, align);
+  if (P != B) throw meta::invalidCall(QStringLiteral("Exif layout does not add up"));
+
+  buf += thumbnail_;
+  if (buf.size() & 1) buf.append('\0');
+  return buf;
+}
+
+void CExifJPEG::WriteEXIF(const QString& path) {
+  const QByteArray seg = segmentBytes();
+  if (!seg.isEmpty()) meta::files::append(path, seg);
+}

@@ -1,0 +1,151 @@
+// Tag names and value texts of Canon maker notes.
+// Names and texts are kept as older readers have shown them, spellings included.
+#include "metadata/MakerNoteNames.h"
+
+namespace tagtext {
+
+namespace {
+
+using D = MakerDecode;
+using U = Unmatched;
+using P = BitPattern;
+
+constexpr NumberText canon0010[] = {
+    {16842752, "PowerShot A30"},
+    {17039360, "PowerShot S300 / Digital IXUS 300 / IXY Digital 300"},
+    {17170432, "PowerShot A20"},
+    {17301504, "PowerShot A10"},
+    {17367040, "PowerShot S110 / Digital IXUS v / IXY Digital 200"},
+    {17825792, "PowerShot G2"},
+    {17891328, "PowerShot S40"},
+    {17956864, "PowerShot S30"},
+    {18022400, "PowerShot A40"},
+    {18087936, "EOS D30"},
+    {18153472, "PowerShot A100"},
+    {18219008, "PowerShot S200 / Digital IXUS v2 / IXY Digital 200a"},
+    {18284544, "PowerShot A200"},
+    {18350080, "PowerShot S330 / Digital IXUS 330 / IXY Digital 300a"},
+    {18415616, "PowerShot G3"},
+    {18939904, "PowerShot S45"},
+    {19070976, "PowerShot SD100 / Digital IXUS II / IXY Digital 30"},
+    {19136512, "PowerShot S230 / Digital IXUS v3 / IXY Digital 320"},
+    {19202048, "PowerShot A70"},
+    {19267584, "PowerShot A60"},
+    {19333120, "PowerShot S400 / Digital IXUS 400 / IXY Digital 400"},
+    {19464192, "PowerShot G5"},
+    {19922944, "PowerShot A300"},
+    {19988480, "PowerShot S50"},
+    {20185088, "PowerShot A80"},
+    {20250624, "PowerShot SD10 / Digital IXUS i / IXY Digital L"},
+    {20316160, "PowerShot S1 IS"},
+    {20381696, "PowerShot Pro1"},
+    {20447232, "PowerShot S70"},
+    {20512768, "PowerShot S60"},
+    {20971520, "PowerShot G6"},
+    {21037056, "PowerShot S500 / Digital IXUS 500 / IXY Digital 500"},
+    {21102592, "PowerShot A75"},
+    {21233664, "PowerShot SD110 / Digital IXUS IIs / IXY Digital 30a"},
+    {21299200, "PowerShot A400"},
+    {21430272, "PowerShot A310"},
+    {21561344, "PowerShot A85"},
+    {22151168, "PowerShot S410 / Digital IXUS 430 / IXY Digital 450"},
+    {22216704, "PowerShot A95"},
+    {22282240, "PowerShot SD300 / Digital IXUS 40 / IXY Digital 50"},
+    {22347776, "PowerShot SD200 / Digital IXUS 30 / IXY Digital 40"},
+    {22413312, "PowerShot A520"},
+    {22478848, "PowerShot A510"},
+    {22609920, "PowerShot SD20 / Digital IXUS i5 / IXY Digital L2"},
+    {23330816, "PowerShot S2 IS"},
+    {23396352, "PowerShot SD430 / IXUS Wireless / IXY Wireless"},
+    {23461888, "PowerShot SD500 / Digital IXUS 700 / IXY Digital 600"},
+    {23494656, "EOS D60"},
+    {24117248, "PowerShot SD30 / Digital IXUS i zoom / IXY Digital L3"},
+    {24379392, "PowerShot A430"},
+    {24444928, "PowerShot A410"},
+    {24510464, "PowerShot S80"},
+    {24641536, "PowerShot A620"},
+    {24707072, "PowerShot A610"},
+    {25165824, "PowerShot SD630 / Digital IXUS 65 / IXY Digital 80"},
+    {25231360, "PowerShot SD450 / Digital IXUS 55 / IXY Digital 60"},
+    {25624576, "PowerShot SD400 / Digital IXUS 50 / IXY Digital 55"},
+    {25690112, "PowerShot A420"},
+    {26214400, "PowerShot SD550 / Digital IXUS 750 / IXY Digital 700"},
+    {26345472, "PowerShot A700"},
+    {26476544, "PowerShot SD700 IS / Digital IXUS 800 IS"},
+    {26542080, "PowerShot S3 IS"},
+    {26607616, "PowerShot A540"},
+    {26673152, "PowerShot SD600 / Digital IXUS 60 / IXY Digital 70"},
+    {26804224, "PowerShot A530"},
+    {50397184, "PowerShot Pro90 IS"},
+    {67371008, "PowerShot G1"},
+    {100925440, "PowerShot S100 / Digital IXUS / IXY Digital"},
+    {2147483649, "EOS-1D"},
+    {2147484007, "EOS-1DS"},
+    {2147484008, "EOS 10D"},
+    {2147484016, "EOS Digital Rebel / 300D / Kiss Digital"},
+    {2147484020, "EOS-1D Mark II"},
+    {2147484021, "EOS 20D"},
+    {2147484040, "EOS-1Ds Mark II"},
+    {2147484041, "EOS Digital Rebel XT / 350D / Kiss Digital N"},
+    {2147484179, "EOS 5D"},
+    {2147484210, "EOS-1D Mark II N"},
+    {2147484212, "EOS 30D"},
+};
+
+constexpr NumberText canon0015[] = {
+    {2415919104, "Format 1"},
+    {2684354560, "Format 2"},
+};
+
+constexpr NumberText canon00B4[] = {
+    {1, "sRGB"},
+    {2, "Adobe RGB"},
+};
+
+constexpr MakerRow canonRows[] = {
+    {0x0001, "CanonCameraSettings", D::Generic, U::EmptyText, P::None, {}},
+    {0x0002, "CanonFocalLength", D::Generic, U::EmptyText, P::None, {}},
+    {0x0003, "CanonFlashInfo?", D::Generic, U::EmptyText, P::None, {}},
+    {0x0004, "CanonShotInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x0005, "CanonPanorama", D::Generic, U::EmptyText, P::None, {}},
+    {0x0006, "CanonImageType", D::Generic, U::EmptyText, P::None, {}},
+    {0x0007, "CanonFirmwareVersion", D::Generic, U::EmptyText, P::None, {}},
+    {0x0008, "FileNumber", D::Generic, U::EmptyText, P::None, {}},
+    {0x0009, "OwnerName", D::Generic, U::EmptyText, P::None, {}},
+    {0x000A, "ColorInfoD30", D::Generic, U::EmptyText, P::None, {}},
+    {0x000C, "SerialNumber", D::Generic, U::EmptyText, P::None, {}},
+    {0x000D, "CanonCameraInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x000E, "CanonFileLength", D::Generic, U::EmptyText, P::None, {}},
+    {0x000F, "CustomFunctions", D::Generic, U::EmptyText, P::None, {}},
+    {0x0010, "CanonModelID", D::ByNumber, U::EmptyText, P::Bits32, canon0010},
+    {0x0012, "CanonPictureInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x0015, "SerialNumberFormat", D::ByNumber, U::EmptyText, P::Bits32, canon0015},
+    {0x0090, "CustomFunctions1D", D::Generic, U::EmptyText, P::None, {}},
+    {0x0091, "PersonalFunctions", D::Generic, U::EmptyText, P::None, {}},
+    {0x0092, "PersonalFunctionValues", D::Generic, U::EmptyText, P::None, {}},
+    {0x0093, "CanonFileInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x0094, "AFPointsUsed1D", D::Generic, U::EmptyText, P::None, {}},
+    {0x0095, "LensType", D::Generic, U::EmptyText, P::None, {}},
+    {0x00A0, "ProccessingInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x00A1, "ToneCurveTable", D::Generic, U::EmptyText, P::None, {}},
+    {0x00A2, "SharpnessTable", D::Generic, U::EmptyText, P::None, {}},
+    {0x00A3, "SharpnessFreqTable", D::Generic, U::EmptyText, P::None, {}},
+    {0x00A4, "WhiteBalanceTable", D::Generic, U::EmptyText, P::None, {}},
+    {0x00A9, "ColorBalance", D::Generic, U::EmptyText, P::None, {}},
+    {0x00AE, "ColorTemperature", D::Generic, U::EmptyText, P::None, {}},
+    {0x00B0, "CanonFlags", D::Generic, U::EmptyText, P::None, {}},
+    {0x00B1, "ModifiedInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x00B2, "ToneCurveMatching", D::Generic, U::EmptyText, P::None, {}},
+    {0x00B3, "WhiteBalanceMatching", D::Generic, U::EmptyText, P::None, {}},
+    {0x00B4, "ColorSpace", D::ByNumber, U::EmptyText, P::None, canon00B4},
+    {0x00B6, "PreviewImageInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x00E0, "SensorInfo", D::Generic, U::EmptyText, P::None, {}},
+    {0x4001, "ColorBalance", D::Generic, U::EmptyText, P::None, {}},
+    {0x4003, "ColorInfo", D::Generic, U::EmptyText, P::None, {}},
+};
+
+}  // namespace
+
+extern const MakerTable canonMakerTable{"Canon", canonRows, NoRow::Unknown};
+
+}  // namespace tagtext

@@ -1,0 +1,515 @@
+#include "platform/imagekit/DecodeClient.h"
+
+#include <FreeImage.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/imagekit/decode/DecodeReply.h"
+
+extern char** environ;
+
+// Exported by FreeImage 3.18 but declared only in its private headers: the bitmap of an
+// image read without its pixels (FIF_LOAD_NOPIXELS) has a header and nothing else.
+extern "C" FIBITMAP* FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height,
+                                               int bpp, unsigned red_mask, unsigned green_mask,
+                                               unsigned blue_mask);
+
+namespace imagekit::decoding {
+
+namespace {
+
+constexpr const char* kProgramName = "OV_Decode";
+
+struct Mapping {
+  void* at = nullptr;
+  size_t size = 0;
+};
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_map<FIBITMAP*, Mapping>& registry() {
+  static std::unordered_map<FIBITMAP*, Mapping> r;
+  return r;
+}
+
+QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// One helper process and the socket to it.
+class Helper {
+ public:
+  ~Helper() { stop(); }
+
+  bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  int socket() const { return sock_; }
+
+  bool start(const QString& program, QString* why) {
+    stop();
+    const QByteArray exe = QFile::encodeName(program);
+    if (::access(exe.constData(), X_OK) != 0) {
+      *why = QStringLiteral("the decoder %1 cannot be run (%2)").arg(program, systemError(errno));
+      return false;
+    }
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
+      *why = QStringLiteral("no socket for the decoder (%1)").arg(systemError(errno));
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, sv[1], 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* argv[] = {const_cast<char*>(exe.constData()), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, exe.constData(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(sv[1]);
+    if (rc != 0) {
+      ::close(sv[0]);
+      *why = QStringLiteral("the decoder %1 cannot be started (%2)").arg(program, systemError(rc));
+      return false;
+    }
+    pid_ = pid;
+    sock_ = sv[0];
+    return true;
+  }
+
+  // Ends the helper for good and says how it had ended, if it had.
+  QString stop() {
+    closeFd(sock_);
+    if (pid_ <= 0) return {};
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    pid_t r;
+    do {
+      r = ::waitpid(pid_, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    pid_ = 0;
+    if (r <= 0) return {};
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+      const char* name = ::strsignal(WTERMSIG(status));
+      return QStringLiteral("signal %1%2").arg(WTERMSIG(status)).arg(name ? QStringLiteral(", ") + QString::fromLocal8Bit(name) : QString());
+    }
+    if (WIFEXITED(status)) return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
+    return {};
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int sock_ = -1;
+};
+
+struct State {
+  std::mutex mutex;
+  Helper helper;
+  Policy policy = Policy::KeepRunning;
+  QString program;
+  int timeLimitMs = 0;
+  uint64_t serial = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+QString defaultProgram() {
+  const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+  return QFileInfo(self).absolutePath() + u'/' + QLatin1String(kProgramName);
+}
+
+// A large file may take its time; a hang may not take the user's afternoon.
+int limitFor(qint64 fileSize) {
+  const qint64 ms = 20000 + fileSize / (4 << 20) * 1000;
+  return static_cast<int>(std::min<qint64>(ms, 180000));
+}
+
+enum class Exchange { Answered, Ended, TimedOut, Garbage };
+
+bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
+  char control[CMSG_SPACE(sizeof(int))] = {};
+  iovec iov{const_cast<decoder::Request*>(&request), sizeof request};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&msg);
+  c->cmsg_level = SOL_SOCKET;
+  c->cmsg_type = SCM_RIGHTS;
+  c->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(c), &fileFd, sizeof(int));
+  ssize_t n;
+  do {
+    n = ::sendmsg(sock, &msg, MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(sizeof request);
+}
+
+// Waits for the answer until the deadline; the head and the pixels come back as two
+// memory files (the pixels' only for an image read with them).
+Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::time_point deadline,
+                       decoder::Answer& answer, int& headFd, int& pixelsFd, QString* why) {
+  headFd = pixelsFd = -1;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return Exchange::TimedOut;
+    pollfd p{sock, POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      *why = systemError(errno);
+      return Exchange::Garbage;
+    }
+    if (r == 0) continue;
+    break;
+  }
+  // Room for more descriptors than two: any extra is closed, never left open.
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 8)];
+  iovec iov{&answer, sizeof answer};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  ssize_t n;
+  do {
+    n = ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0 || (n < 0 && (errno == ECONNRESET || errno == EPIPE))) return Exchange::Ended;
+  if (n < 0) {
+    *why = systemError(errno);
+    return Exchange::Garbage;
+  }
+  std::vector<int> fds;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+      fds.push_back(fd);
+    }
+  }
+  const size_t expected = answer.pixelsSize ? 2 : 1;
+  if (fds.size() != expected || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || n != static_cast<ssize_t>(sizeof answer) ||
+      answer.magic != decoder::kMagic || answer.version != decoder::kVersion || answer.serial != serial) {
+    for (int fd : fds) ::close(fd);
+    *why = QStringLiteral("an answer that is not one");
+    return Exchange::Garbage;
+  }
+  headFd = fds[0];
+  if (expected == 2) pixelsFd = fds[1];
+  return Exchange::Answered;
+}
+
+// A memory file of the size said, sealed at least against shrinking (which would make
+// the program's mapping fault) and growing.
+bool sealedAsSaid(int fd, uint64_t size, int seals) {
+  struct stat st {};
+  const int has = ::fcntl(fd, F_GET_SEALS);
+  return ::fstat(fd, &st) == 0 && has >= 0 && (has & seals) == seals && st.st_size >= 0 &&
+         static_cast<uint64_t>(st.st_size) == size && size > 0 && size <= (uint64_t(1) << 40);
+}
+
+// The helper's text of a tag, kept beside it for Metadata_Get and its kin.
+void keepText(FIBITMAP* dib, const decoder::Tag& t) {
+  const std::string key = decoder::textKey(t.model, t.key);
+  const std::string value = t.text + '\0';
+  FITAG* tag = FreeImage_CreateTag();
+  if (!tag) return;
+  if (FreeImage_SetTagKey(tag, key.c_str()) && FreeImage_SetTagType(tag, FIDT_ASCII) &&
+      FreeImage_SetTagCount(tag, static_cast<DWORD>(value.size())) &&
+      FreeImage_SetTagLength(tag, static_cast<DWORD>(value.size())) && FreeImage_SetTagValue(tag, value.data()))
+    FreeImage_SetMetadata(FIMD_CUSTOM, dib, key.c_str(), tag);
+  FreeImage_DeleteTag(tag);
+}
+
+// A bitmap over the helper's pixels (no copy), with everything else the head holds.
+FIBITMAP* buildBitmap(const decoder::Image& im, unsigned char* pixels) {
+  const auto type = static_cast<FREE_IMAGE_TYPE>(im.imageType);
+  FIBITMAP* dib = im.hasPixels
+                      ? FreeImage_ConvertFromRawBitsEx(FALSE, pixels, type, im.width, im.height,
+                                                       static_cast<int>(im.pitch), static_cast<unsigned>(im.bpp),
+                                                       im.redMask, im.greenMask, im.blueMask, FALSE)
+                      : FreeImage_AllocateHeaderT(TRUE, type, im.width, im.height, im.bpp, im.redMask,
+                                                  im.greenMask, im.blueMask);
+  if (!dib) return nullptr;
+  FreeImage_SetDotsPerMeterX(dib, static_cast<unsigned>(im.dotsPerMeterX));
+  FreeImage_SetDotsPerMeterY(dib, static_cast<unsigned>(im.dotsPerMeterY));
+  if (!im.palette.empty()) {
+    if (RGBQUAD* pal = FreeImage_GetPalette(dib)) std::memcpy(pal, im.palette.data(), im.palette.size());
+  }
+  if (!im.transparency.empty()) {
+    FreeImage_SetTransparencyTable(dib, reinterpret_cast<BYTE*>(const_cast<char*>(im.transparency.data())),
+                                   static_cast<int>(im.transparency.size()));
+  }
+  FreeImage_SetTransparent(dib, im.transparent);
+  if (im.hasBackground) {
+    RGBQUAD bk;
+    std::memcpy(&bk, &im.background, sizeof bk);
+    FreeImage_SetBackgroundColor(dib, &bk);
+  }
+  if (!im.icc.empty()) FreeImage_CreateICCProfile(dib, const_cast<char*>(im.icc.data()), static_cast<long>(im.icc.size()));
+  if (FIICCPROFILE* icc = FreeImage_GetICCProfile(dib)) icc->flags = static_cast<WORD>(im.iccFlags);
+  for (const decoder::Tag& t : im.tags) {
+    FITAG* tag = FreeImage_CreateTag();
+    if (!tag) continue;
+    const bool ok = FreeImage_SetTagKey(tag, t.key.c_str()) && FreeImage_SetTagID(tag, static_cast<WORD>(t.id)) &&
+                    FreeImage_SetTagType(tag, static_cast<FREE_IMAGE_MDTYPE>(t.type)) &&
+                    FreeImage_SetTagCount(tag, t.count) &&
+                    FreeImage_SetTagLength(tag, static_cast<DWORD>(t.value.size())) &&
+                    (t.value.empty() || FreeImage_SetTagValue(tag, t.value.data())) &&
+                    (t.description.empty() || FreeImage_SetTagDescription(tag, t.description.c_str()));
+    if (ok) FreeImage_SetMetadata(static_cast<FREE_IMAGE_MDMODEL>(t.model), dib, t.key.c_str(), tag);
+    FreeImage_DeleteTag(tag);
+    if (ok && t.type != FIDT_ASCII && t.model != FIMD_EXIF_RAW) keepText(dib, t);
+  }
+  return dib;
+}
+
+}  // namespace
+
+void setPolicy(Policy policy) {
+  std::lock_guard lock(state().mutex);
+  state().policy = policy;
+  state().helper.stop();
+}
+
+void setProgram(const QString& path) {
+  std::lock_guard lock(state().mutex);
+  state().program = path;
+  state().helper.stop();
+}
+
+QString program() {
+  std::lock_guard lock(state().mutex);
+  return state().program.isEmpty() ? defaultProgram() : state().program;
+}
+
+void setTimeLimit(int milliseconds) {
+  std::lock_guard lock(state().mutex);
+  state().timeLimitMs = std::max(0, milliseconds);
+}
+
+long helperProcess() {
+  std::lock_guard lock(state().mutex);
+  return state().helper.running() ? static_cast<long>(state().helper.pid()) : 0;
+}
+
+void stopHelper() {
+  std::lock_guard lock(state().mutex);
+  state().helper.stop();
+}
+
+void release(FIBITMAP* dib) {
+  if (!dib) return;
+  Mapping m;
+  {
+    std::lock_guard lock(registryMutex());
+    auto it = registry().find(dib);
+    if (it != registry().end()) {
+      m = it->second;
+      registry().erase(it);
+    }
+  }
+  FreeImage_Unload(dib);
+  if (!m.at) return;
+  // Unmapping a large photo's pages (and freeing them, when the helper has let them go)
+  // takes milliseconds the user would wait for: a thread of its own does it.
+  if (m.size >= (size_t(8) << 20)) {
+    try {
+      std::thread([m] { ::munmap(m.at, m.size); }).detach();
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  ::munmap(m.at, m.size);
+}
+
+Outcome load(const QString& path, int format, int flags) {
+  Outcome out;
+  const QByteArray name = QFile::encodeName(path);
+  const int fileFd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fileFd < 0) {
+    const int e = errno;
+    out.result = (e == ENOENT || e == ENOTDIR) ? Result::NotFound : Result::CannotOpen;
+    out.detail = systemError(e);
+    return out;
+  }
+  struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+  } closer{fileFd};
+  struct stat st {};
+  if (::fstat(fileFd, &st) != 0) {
+    out.result = Result::CannotOpen;
+    out.detail = systemError(errno);
+    return out;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    out.result = Result::NotAFile;
+    return out;
+  }
+  if (st.st_size == 0) {
+    out.result = Result::Empty;
+    return out;
+  }
+  if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) {
+    out.result = Result::TooLarge;
+    return out;
+  }
+
+  decoder::Request request;
+  request.format = format;
+  request.formatFromName = FreeImage_GetFIFFromFilename(name.constData());
+  request.flags = flags;
+
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  const int limitMs = s.timeLimitMs > 0 ? s.timeLimitMs : limitFor(st.st_size);
+  request.timeLimitSeconds = static_cast<uint32_t>(limitMs / 1000 + 1);
+  const QString exe = s.program.isEmpty() ? defaultProgram() : s.program;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+
+  auto helperFailed = [&](const QString& what) {
+    const QString ending = s.helper.stop();
+    out.result = Result::HelperFailed;
+    out.detail = ending.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, ending);
+    return out;
+  };
+
+  // An idle helper never writes: a socket with anything to read, or closed, is one
+  // that has gone since the last decode.
+  if (s.helper.running()) {
+    pollfd p{s.helper.socket(), POLLIN, 0};
+    if (::poll(&p, 1, 0) != 0) s.helper.stop();
+  }
+  // A helper kept from an earlier decode may still have gone since: then one new try.
+  bool sent = false;
+  for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+    const bool fresh = !s.helper.running();
+    if (fresh) {
+      QString why;
+      if (!s.helper.start(exe, &why)) {
+        out.result = Result::HelperFailed;
+        out.detail = why;
+        return out;
+      }
+    }
+    request.serial = ++s.serial;
+    sent = sendRequest(s.helper.socket(), request, fileFd);
+    if (!sent && fresh) return helperFailed(QStringLiteral("the decoder took no file"));
+    if (!sent) s.helper.stop();
+  }
+
+  decoder::Answer answer;
+  int headFd = -1, pixelsFd = -1;
+  QString why;
+  switch (receiveAnswer(s.helper.socket(), request.serial, deadline, answer, headFd, pixelsFd, &why)) {
+    case Exchange::Answered: break;
+    case Exchange::TimedOut:
+      return helperFailed(QStringLiteral("the decoder ran past its time limit of %1 s").arg(limitMs / 1000.0, 0, 'f', limitMs % 1000 ? 1 : 0));
+    case Exchange::Ended: return helperFailed(QStringLiteral("the decoder stopped"));
+    case Exchange::Garbage: return helperFailed(QStringLiteral("the decoder gave %1").arg(why));
+  }
+  struct Fds {
+    int& head;
+    int& pixels;
+    ~Fds() {
+      closeFd(head);
+      closeFd(pixels);
+    }
+  } fds{headFd, pixelsFd};
+
+  // The head: sealed, so that it can neither shrink under the mapping nor change after
+  // it is read; what it holds is copied out and checked.
+  if (!sealedAsSaid(headFd, answer.headSize, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE))
+    return helperFailed(QStringLiteral("the decoder gave an unsealed or mismatched block"));
+  void* headAt = ::mmap(nullptr, answer.headSize, PROT_READ, MAP_PRIVATE, headFd, 0);
+  if (headAt == MAP_FAILED) return helperFailed(QStringLiteral("the decoder's block cannot be mapped (%1)").arg(systemError(errno)));
+  decoder::Image image;
+  std::string invalid;
+  const bool valid = decoder::decodeHead(static_cast<const unsigned char*>(headAt), answer.headSize, image, &invalid);
+  ::munmap(headAt, answer.headSize);
+  if (!valid) return helperFailed(QStringLiteral("the decoder gave an invalid answer: %1").arg(QString::fromStdString(invalid)));
+  if (image.pixelsSize != answer.pixelsSize)
+    return helperFailed(QStringLiteral("the decoder gave an invalid answer: pixel bytes that do not match the image size"));
+  out.format = image.format;
+  out.messages = QString::fromLocal8Bit(image.messages.data(), static_cast<qsizetype>(image.messages.size()));
+  if (image.status != decoder::Status::Ok) {
+    // FreeImage may have left its heap in any state while it failed.
+    s.helper.stop();
+    out.result = image.status == decoder::Status::UnknownFormat ? Result::UnknownFormat
+                 : image.status == decoder::Status::NoMemory    ? Result::NoMemory
+                                                                 : Result::CannotRead;
+    return out;
+  }
+
+  // The pixels: mapped as they are, read in one go; the kit's effects that change an
+  // image in place get a page of their own on its first write.
+  void* at = nullptr;
+  const size_t size = static_cast<size_t>(image.pixelsSize);
+  if (image.hasPixels) {
+    if (!sealedAsSaid(pixelsFd, image.pixelsSize, F_SEAL_SHRINK | F_SEAL_GROW))
+      return helperFailed(QStringLiteral("the decoder gave an unsealed or mismatched block"));
+    at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, pixelsFd, 0);
+    if (at == MAP_FAILED || ::mprotect(at, size, PROT_READ | PROT_WRITE) != 0) {
+      if (at != MAP_FAILED) ::munmap(at, size);
+      return helperFailed(QStringLiteral("the decoder's pixels cannot be mapped (%1)").arg(systemError(errno)));
+    }
+  }
+  FIBITMAP* dib = buildBitmap(image, static_cast<unsigned char*>(at));
+  if (!dib) {
+    if (at) ::munmap(at, size);
+    out.result = Result::NoMemory;
+    return out;
+  }
+  if (at) {
+    std::lock_guard reg(registryMutex());
+    registry()[dib] = Mapping{at, size};
+  }
+  if (s.policy == Policy::PerDecode || !image.messages.empty()) s.helper.stop();
+  out.result = Result::Ok;
+  out.dib = dib;
+  return out;
+}
+
+}  // namespace imagekit::decoding

@@ -1,0 +1,100 @@
+#pragma once
+// What passes between the program and its decoding helper (OV_Decode).
+//
+// The program sends a Request with the open file attached; the helper answers with an
+// Answer and two memory files (memfd): the head (image facts, palette, colour profile,
+// metadata table with its texts, FreeImage's messages), sealed against any change, and
+// the pixel rows exactly as FreeImage keeps them (bottom row first, each row padded to 4
+// bytes), which FreeImage's decoder wrote straight into that memory, sealed against
+// shrinking so that the program's mapping can never fault. The program copies what it
+// needs out of the head, checks it, maps the pixels and wraps them without a copy.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace decoder {
+
+constexpr uint32_t kMagic = 0x4345444Fu;  // "ODEC"
+constexpr uint32_t kVersion = 2;
+
+// One decode asked of the helper; the file travels with it as a descriptor.
+struct Request {
+  uint32_t magic = kMagic;
+  uint32_t version = kVersion;
+  int32_t format = -1;          // FreeImage's format number; -1: from the content
+  int32_t formatFromName = -1;  // the format the file name suggests, for unknown content
+  // FreeImage's load flags, passed through whole: for a JPEG the upper 16 bits ask for a
+  // decode reduced to at least that many pixels a side; FIF_LOAD_NOPIXELS reads the
+  // header and metadata only.
+  int32_t flags = 0;
+  uint32_t timeLimitSeconds = 0;  // the helper ends itself a little after this
+  uint64_t serial = 0;
+};
+
+// The helper's answer on the socket, with the head's memfd attached, and the pixels'
+// memfd after it when the image has pixels.
+struct Answer {
+  uint32_t magic = kMagic;
+  uint32_t version = kVersion;
+  uint64_t serial = 0;
+  uint64_t headSize = 0;
+  uint64_t pixelsSize = 0;
+};
+
+enum class Status : int32_t { Ok = 0, UnknownFormat = 1, CannotRead = 2, NoMemory = 3 };
+
+struct Tag {
+  int32_t model = 0;
+  uint32_t id = 0;
+  int32_t type = 0;
+  uint32_t count = 0;
+  std::string key;
+  std::string value;        // count values of the type, in the machine's byte order
+  std::string text;         // the kit's text of the value; empty for text tags
+  std::string description;
+};
+
+struct Image {
+  Status status = Status::CannotRead;
+  int32_t format = -1;      // the format read, or tried
+  std::string messages;     // FreeImage's messages, one per line: the cause of a failure,
+                            // or the warnings of a file that still opened
+  int32_t imageType = 0;    // FREE_IMAGE_TYPE
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bpp = 0;
+  uint32_t pitch = 0;
+  uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+  int32_t dotsPerMeterX = 0, dotsPerMeterY = 0;
+  bool hasPixels = false;
+  std::string palette;       // 4 bytes an entry (blue, green, red, reserved)
+  bool transparent = false;
+  std::string transparency;  // one level per palette entry, at most 256
+  bool hasBackground = false;
+  uint32_t background = 0;   // blue, green, red, reserved bytes as one number
+  uint32_t iccFlags = 0;
+  std::string icc;
+  std::vector<Tag> tags;
+  uint64_t pixelsSize = 0;   // pitch x height with pixels, else 0
+};
+
+// Bytes of one pixel row as FreeImage pads it; 0 when the size makes no sense.
+uint64_t standardPitch(int64_t width, int bpp);
+// The bits per pixel an image type allows (for standard bitmaps: 1, 4, 8, 16, 24, 32).
+bool typeAllowsBpp(int imageType, int bpp);
+
+// The head of this image's answer.
+std::string encodeHead(const Image& image);
+
+// The key under which the program keeps the text of a tag, in the custom model, so that
+// the text goes wherever FreeImage copies the image's metadata.
+std::string textKey(int model, const std::string& key);
+bool isTextKey(const char* key);
+
+// Reads and checks a head: every length against the head's bytes, every count against
+// its bytes, the image's facts against each other and the pixel bytes they call for.
+// False with a reason for anything else.
+bool decodeHead(const unsigned char* head, size_t size, Image& out, std::string* why);
+
+}  // namespace decoder

@@ -1,0 +1,253 @@
+#include "platform/imagekit/decode/DecodeWork.h"
+
+#include <FreeImage.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/imagekit/decode/QImageBitmap.h"
+#include "platform/imagekit/decode/TagText.h"
+
+namespace {
+
+std::string& messages() {
+  static std::string m;
+  return m;
+}
+
+// FreeImage's messages of one decode, "FORMAT: text", one a line; a file that repeats
+// itself cannot make the answer grow without end.
+void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
+  std::string text = message ? message : "";
+  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  if (fif != FIF_UNKNOWN) {
+    if (const char* name = FreeImage_GetFormatFromFIF(fif)) text = std::string(name) + ": " + text;
+  }
+  std::string& all = messages();
+  if (all.size() > 16384 || text.empty()) return;
+  if (!all.empty()) all += '\n';
+  all += text;
+}
+
+bool knownFormat(int format) {
+  return format >= 0 && format < FreeImage_GetFIFCount() &&
+         FreeImage_GetFormatFromFIF(static_cast<FREE_IMAGE_FORMAT>(format)) != nullptr;
+}
+
+// FreeImage keeps only the last of several JPEG comment segments; a long comment is
+// written as several, so they are joined here in file order. Stops at the image data.
+std::optional<QByteArray> jpegCommentSegments(const unsigned char* b, size_t n, int* count) {
+  *count = 0;
+  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  QByteArray joined;
+  size_t pos = 2;
+  while (pos + 1 < n) {
+    if (b[pos] != 0xFF) break;
+    while (pos < n && b[pos] == 0xFF) ++pos;
+    if (pos >= n) break;
+    const unsigned char marker = b[pos++];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+    if (marker == 0xDA || marker == 0xD9) break;
+    if (pos + 2 > n) break;
+    const size_t len = (size_t(b[pos]) << 8) | b[pos + 1];
+    if (len < 2 || len > n - pos) break;
+    if (marker == 0xFE) {
+      joined.append(reinterpret_cast<const char*>(b + pos + 2), static_cast<qsizetype>(len - 2));
+      ++*count;
+    }
+    pos += len;
+  }
+  return joined;
+}
+
+// The tags of every model, each checked as the program will check it: a tag whose
+// bytes do not match its count, or of a type FreeImage does not size, is left out.
+void listTags(FIBITMAP* dib, std::vector<decoder::Tag>& out) {
+  for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model) {
+    FITAG* tag = nullptr;
+    FIMETADATA* md = FreeImage_FindFirstMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), dib, &tag);
+    if (!md) continue;
+    do {
+      if (!tag) continue;
+      const char* key = FreeImage_GetTagKey(tag);
+      if (!key || !*key) continue;
+      decoder::Tag t;
+      t.model = model;
+      t.id = FreeImage_GetTagID(tag);
+      t.type = static_cast<int32_t>(FreeImage_GetTagType(tag));
+      t.count = FreeImage_GetTagCount(tag);
+      const unsigned width = tagtext::typeWidth(t.type);
+      const DWORD length = FreeImage_GetTagLength(tag);
+      const void* value = FreeImage_GetTagValue(tag);
+      if (width == 0 || uint64_t(t.count) * width != length || (length && !value)) continue;
+      t.key = key;
+      t.value.assign(static_cast<const char*>(value ? value : ""), length);
+      // The raw EXIF block is never shown; text tags are shown from their bytes.
+      if (model != FIMD_EXIF_RAW && t.type != FIDT_ASCII) {
+        t.text = tagtext::format(model, t.id, t.type, t.count,
+                                 reinterpret_cast<const unsigned char*>(t.value.data()), t.value.size());
+      }
+      if (const char* d = FreeImage_GetTagDescription(tag)) t.description = d;
+      t.text.erase(std::remove(t.text.begin(), t.text.end(), '\0'), t.text.end());
+      out.push_back(std::move(t));
+    } while (FreeImage_FindNextMetadata(md, &tag));
+    FreeImage_FindCloseMetadata(md);
+  }
+}
+
+void describe(FIBITMAP* dib, decoder::Image& im) {
+  im.imageType = static_cast<int32_t>(FreeImage_GetImageType(dib));
+  im.width = static_cast<int32_t>(FreeImage_GetWidth(dib));
+  im.height = static_cast<int32_t>(FreeImage_GetHeight(dib));
+  im.bpp = static_cast<int32_t>(FreeImage_GetBPP(dib));
+  im.pitch = static_cast<uint32_t>(decoder::standardPitch(im.width, im.bpp));
+  im.redMask = FreeImage_GetRedMask(dib);
+  im.greenMask = FreeImage_GetGreenMask(dib);
+  im.blueMask = FreeImage_GetBlueMask(dib);
+  im.dotsPerMeterX = static_cast<int32_t>(FreeImage_GetDotsPerMeterX(dib));
+  im.dotsPerMeterY = static_cast<int32_t>(FreeImage_GetDotsPerMeterY(dib));
+  im.hasPixels = FreeImage_HasPixels(dib);
+  const bool palettized = im.imageType == FIT_BITMAP && im.bpp <= 8;
+  if (palettized) {
+    const size_t entries = size_t(1) << im.bpp;
+    if (const RGBQUAD* pal = FreeImage_GetPalette(dib))
+      im.palette.assign(reinterpret_cast<const char*>(pal), entries * 4);
+    else
+      im.palette.assign(entries * 4, '\0');
+    const unsigned count = std::min(FreeImage_GetTransparencyCount(dib), 256u);
+    if (const BYTE* table = FreeImage_GetTransparencyTable(dib); table && count)
+      im.transparency.assign(reinterpret_cast<const char*>(table), count);
+  }
+  im.transparent = FreeImage_IsTransparent(dib);
+  RGBQUAD bk{};
+  im.hasBackground = FreeImage_HasBackgroundColor(dib) && FreeImage_GetBackgroundColor(dib, &bk);
+  if (im.hasBackground) std::memcpy(&im.background, &bk, sizeof bk);
+  if (const FIICCPROFILE* icc = FreeImage_GetICCProfile(dib)) {
+    im.iccFlags = icc->flags;
+    if (icc->data && icc->size) im.icc.assign(static_cast<const char*>(icc->data), icc->size);
+  }
+  listTags(dib, im.tags);
+}
+
+}  // namespace
+
+namespace imagekit {
+bool setCommentBytes(FIBITMAP* dib, const QByteArray& bytes) {
+  if (bytes.isEmpty()) {
+    FreeImage_SetMetadata(FIMD_COMMENTS, dib, "Comment", nullptr);
+    return true;
+  }
+  QByteArray value = bytes;
+  value.append('\0');
+  FITAG* tag = FreeImage_CreateTag();
+  if (!tag) return false;
+  bool ok = FreeImage_SetTagKey(tag, "Comment") && FreeImage_SetTagID(tag, 0xFE) &&
+            FreeImage_SetTagType(tag, FIDT_ASCII) &&
+            FreeImage_SetTagLength(tag, static_cast<DWORD>(value.size())) &&
+            FreeImage_SetTagCount(tag, static_cast<DWORD>(value.size())) &&
+            FreeImage_SetTagValue(tag, value.constData());
+  ok = ok && FreeImage_SetMetadata(FIMD_COMMENTS, dib, "Comment", tag);
+  FreeImage_DeleteTag(tag);
+  return ok;
+}
+}  // namespace imagekit
+
+namespace decoder {
+
+Decoded::~Decoded() {
+  if (dib) FreeImage_Unload(dib);
+}
+
+void start() {
+  static const bool started = [] {
+    FreeImage_Initialise(FALSE);
+    FreeImage_SetOutputMessage(onMessage);
+    return true;
+  }();
+  (void)started;
+}
+
+void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out) {
+  start();
+  messages().clear();
+  Image& im = out.image;
+  im = Image();
+  FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
+  if (size == 0 || size > 0xFFFFFFFFu) {
+    im.status = Status::CannotRead;
+    return;
+  }
+  FIMEMORY* mem = FreeImage_OpenMemory(data, static_cast<DWORD>(size));
+  if (!mem) {
+    im.status = Status::NoMemory;
+    im.messages = messages();
+    return;
+  }
+  if (request.format == -1) {
+    fif = FreeImage_GetFileTypeFromMemory(mem, 0);
+    if (fif == FIF_UNKNOWN && knownFormat(request.formatFromName)) fif = static_cast<FREE_IMAGE_FORMAT>(request.formatFromName);
+  } else if (knownFormat(request.format)) {
+    fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
+  }
+  FIBITMAP* dib = nullptr;
+  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) dib = FreeImage_LoadFromMemory(fif, mem, request.flags);
+  FreeImage_CloseMemory(mem);
+  if (!dib && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
+    // Bitmaps with the newer header versions are not read by FreeImage.
+    QImage img;
+    if (img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
+      dib = imagekit::fromQImage(img, true);
+      if (dib) messages().clear();
+    }
+  }
+  im.format = static_cast<int32_t>(fif);
+  if (!dib) {
+    im.status = fif == FIF_UNKNOWN ? Status::UnknownFormat : Status::CannotRead;
+    im.messages = messages();
+    return;
+  }
+  if (fif == FIF_JPEG) {
+    int segments = 0;
+    auto comment = jpegCommentSegments(data, size, &segments);
+    if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
+  }
+  out.dib = dib;
+  describe(dib, im);
+  im.status = Status::Ok;
+  im.messages = messages();
+}
+
+void finish(Decoded& d) {
+  Image& im = d.image;
+  im.pixelsSize = (im.status == Status::Ok && im.hasPixels) ? uint64_t(im.pitch) * uint64_t(im.height) : 0;
+  d.head = encodeHead(im);
+}
+
+void copyPixels(const Decoded& d, unsigned char* pixels) {
+  const Image& im = d.image;
+  if (!im.pixelsSize || !d.dib) return;
+  const size_t line = std::min<size_t>(FreeImage_GetLine(d.dib), im.pitch);
+  auto copy = [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      if (const BYTE* src = FreeImage_GetScanLine(d.dib, y)) std::memcpy(pixels + size_t(y) * im.pitch, src, line);
+    }
+  };
+  // The first write to each page costs more than the copy itself: spread over a few
+  // threads, a large image is copied in a third of the time.
+  const unsigned threads = im.pixelsSize < (size_t(8) << 20) ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t)
+    workers.emplace_back(copy, int(int64_t(im.height) * t / threads), int(int64_t(im.height) * (t + 1) / threads));
+  copy(0, int(int64_t(im.height) / threads));
+  for (std::thread& w : workers) w.join();
+}
+
+}  // namespace decoder

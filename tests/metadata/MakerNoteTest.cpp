@@ -1,0 +1,314 @@
+// Maker notes: the header table, byte order, offset origins, checks, and laying a note out
+// at a new place; real notes of the camera samples.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "metadata/CExifJPEG.h"
+#include "metadata/CMakerNote.h"
+#include "tests/metadata/ExifSegmentBuilder.h"
+#include "tests/metadata/MetaTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using mt::hex;
+using mt::hexOf;
+
+namespace {
+
+enum class Origin { Tiff, Note, Entry };
+
+struct NoteEntry {
+  quint16 tag, format;
+  quint32 count;
+  QByteArray value;  // in the note's byte order
+};
+
+// A note: header, count, entries, [next field], values in entry order (each even).
+// O is where the note will stand from the TIFF header (for TIFF-relative offsets).
+QByteArray makeNote(const QByteArray& header, const QList<NoteEntry>& entries, bool be, Origin origin,
+                    qint64 O = 0, bool nextField = true, qint64 noteBase = 0) {
+  const qint64 h = header.size();
+  qint64 pos = h + 2 + 12 * entries.size() + (nextField ? 4 : 0);
+  QByteArray dir = mt::u16(quint16(entries.size()), be);
+  QByteArray values;
+  for (int i = 0; i < entries.size(); ++i) {
+    const NoteEntry& e = entries[i];
+    dir += mt::u16(e.tag, be) + mt::u16(e.format, be) + mt::u32(e.count, be);
+    if (e.value.size() > 4) {
+      const qint64 at = pos + values.size();
+      const qint64 p = h + 2 + 12 * i;
+      const qint64 field = origin == Origin::Tiff ? O + at : origin == Origin::Note ? at - noteBase : at - p;
+      dir += mt::u32(quint32(field), be);
+      values += e.value;
+      if (values.size() & 1) values.append('\0');
+    } else {
+      dir += e.value.leftJustified(4, '\0');
+    }
+  }
+  if (nextField) dir += mt::u32(0, be);
+  return header + dir + values;
+}
+
+QList<NoteEntry> sampleEntries(bool be) {
+  return {{0x0001, 3, 1, mt::u16(7, be)},
+          {0x0002, 2, 8, QByteArray("ABCDEFG\0", 8)},
+          {0x0003, 4, 2, mt::u32(1, be) + mt::u32(2, be)},
+          {0x0004, 5, 1, mt::u32(3, be) + mt::u32(4, be)}};
+}
+
+// An Exif block with the Make text and the note; TIFF-relative notes are built for the
+// place the builder gives them.
+QByteArray segmentWithNote(const QByteArray& make, const std::function<QByteArray(qint64)>& note, bool be) {
+  auto layout = [&](const QByteArray& n) {
+    mt::ExifLayout L;
+    L.bigEndian = be;
+    L.ifd0.entries = {mt::ascii(0x10F, make)};
+    L.exif.present = true;
+    L.exif.entries = {mt::rational(0x829A, 1, 60, be), mt::undefined(0x927C, n)};
+    return mt::buildExifSegment(L);
+  };
+  const QByteArray probe = note(0);
+  QByteArray marked = probe;
+  marked.fill('\x5A');
+  const QByteArray first = layout(marked);
+  const qint64 O = first.indexOf(marked) - 10;
+  return layout(note(O));
+}
+
+CExifJPEG read(const QByteArray& seg) {
+  CExifJPEG x;
+  x.readSegment(seg);
+  return x;
+}
+
+}  // namespace
+
+TEST(MakerNote, HeaderTableOfTheParts) {
+  // Casio "QVC": version 2, header 6, Motorola whatever the Exif's order.
+  const QByteArray casio = segmentWithNote("CASIO COMPUTER CO.,LTD.", [](qint64 O) {
+    return makeNote(QByteArray("QVC\0\0\0", 6), sampleEntries(true), true, Origin::Tiff, O);
+  }, false);
+  CExifJPEG c = read(casio);
+  EXPECT_EQ(c.MakerNote()->Manufacture(), 2);
+  EXPECT_EQ(c.MakerNote()->MakerNoteTagVersion(), 2);
+  EXPECT_EQ(c.MakerNote()->Offset(), 6);
+  EXPECT_EQ(c.MakerNote()->byteOrder(), meta::kMotorola);
+  ASSERT_EQ(c.MakerNote()->Directories().Count(), 4);
+  EXPECT_EQ(c.MakerNote()->Directories().Item(2).GetData(), QByteArray("ABCDEFG\0", 8));
+
+  // Nikon "\0\2" with II at 10: Intel, from 18, offsets from the note's own TIFF header.
+  const QByteArray nikonNote =
+      makeNote(QByteArray("Nikon\0\2\0\0\0II*\0\x08\0\0\0", 18), sampleEntries(false), false, Origin::Note, 0,
+               true, 10);
+  CExifJPEG n = read(segmentWithNote("NIKON CORPORATION", [&](qint64) { return nikonNote; }, true));
+  EXPECT_EQ(n.MakerNote()->MakerNoteTagVersion(), 2);
+  EXPECT_EQ(n.MakerNote()->Offset(), 18);
+  EXPECT_EQ(n.MakerNote()->byteOrder(), meta::kIntel);
+  ASSERT_EQ(n.MakerNote()->Directories().Count(), 4);
+  EXPECT_EQ(n.MakerNote()->Directories().Item(2).GetData(), QByteArray("ABCDEFG\0", 8));
+  // Not laid out again: the note comes out as it went in.
+  const QByteArray out = n.segmentBytes();
+  EXPECT_TRUE(out.contains(nikonNote));
+
+  // Canon in an Intel block whose count reads 0x1400 Intel and 20 Motorola.
+  QList<NoteEntry> twenty;
+  for (int i = 0; i < 20; ++i) twenty.append({quint16(i + 1), 3, 1, mt::u16(quint16(i), true)});
+  CExifJPEG k = read(segmentWithNote("Canon", [&](qint64 O) {
+    return makeNote(QByteArray(), twenty, true, Origin::Tiff, O);
+  }, false));
+  EXPECT_EQ(k.MakerNote()->Directories().Count(), 20);
+  EXPECT_EQ(k.MakerNote()->byteOrder(), meta::kMotorola);
+  EXPECT_EQ(hexOf(k.MakerNote()->Directories().Item(20).GetData()), "13 00");
+}
+
+TEST(MakerNote, OlympusLayoutForANewPlace) {
+  // Three entries: a 4-byte value, then two 6-byte values, as the note stood at 200.
+  const QList<NoteEntry> entries = {{0x100, 4, 1, mt::u32(9, false)},
+                                    {0x101, 7, 6, QByteArray("abcdef")},
+                                    {0x102, 7, 6, QByteArray("ghijkl")}};
+  const QByteArray bytes = makeNote(QByteArray("OLYMP\0\1\0", 8), entries, false, Origin::Tiff, 200);
+  ASSERT_EQ(bytes.size(), 62);
+  CMakerNote note;
+  note.setManufacture(CMakerNote::Olympus);
+  note.ReadIFD(meta::ByteView(bytes), 200, 200 + bytes.size(), meta::kIntel);
+  ASSERT_EQ(note.Directories().Count(), 3);
+
+  CExifDirEnt tag;
+  tag.setTag(0x927C);
+  tag.setDataFormat(7);
+  tag.setDataBytes(bytes);
+  note.AdjustMakerNote(1000, tag, meta::kIntel);
+  const QByteArray got = tag.GetData();
+  ASSERT_EQ(got.size(), 62);
+  EXPECT_EQ(hexOf(got.mid(8, 2)), "03 00");
+  EXPECT_EQ(note.Directories().Item(2).OffsetToValue(), 1050);
+  EXPECT_EQ(note.Directories().Item(3).OffsetToValue(), 1056);
+  EXPECT_EQ(hexOf(got.mid(22 + 8, 4)), "1A 04 00 00");  // 1050
+  EXPECT_EQ(hexOf(got.mid(34 + 8, 4)), "20 04 00 00");  // 1056
+  EXPECT_EQ(hexOf(got.mid(46, 4)), "00 00 00 00");
+  EXPECT_EQ(got.mid(50, 6), QByteArray("abcdef"));
+  EXPECT_EQ(got.mid(56, 6), QByteArray("ghijkl"));
+
+  // An entry added: the note is laid out anew, values in entry order, never shorter.
+  note.AddModifyTag(0x103, 2, QStringLiteral("XY"), 3, 1);
+  note.AdjustMakerNote(2000, tag, meta::kIntel);
+  const QByteArray again = tag.GetData();
+  EXPECT_EQ(hexOf(again.mid(8, 2)), "04 00");
+  EXPECT_EQ(note.Directories().Item(2).OffsetToValue(), 2000 + 8 + 2 + 48 + 4);
+  EXPECT_EQ(again.mid(62, 6), QByteArray("abcdef"));
+  EXPECT_EQ(again.mid(68, 6), QByteArray("ghijkl"));
+  EXPECT_EQ(again.size(), 74);
+}
+
+TEST(MakerNote, SonyAndPanasonicHaveNoNextField) {
+  for (auto [make, header, id] : {std::tuple{"SONY", QByteArray("SONY DSC \0\0\0", 12), 8},
+                                  std::tuple{"Panasonic", QByteArray("Panasonic\0\0\0", 12), 12}}) {
+    SCOPED_TRACE(make);
+    CExifJPEG x = read(segmentWithNote(make, [&](qint64 O) {
+      return makeNote(header, sampleEntries(false), false, Origin::Tiff, O, false);
+    }, false));
+    CMakerNote* n = x.MakerNote();
+    EXPECT_EQ(n->Manufacture(), id);
+    ASSERT_EQ(n->Directories().Count(), 4);
+    // Values start right after the last entry.
+    EXPECT_EQ(quint32(n->Directories().Item(2).OffsetToValue()) -
+                  quint32(x.SubIFD().Item(1).find(0x927C)->OffsetToValue()),
+              quint32(12 + 2 + 48));
+    // Rewritten and read back: the same values.
+    CExifJPEG back = read(x.segmentBytes());
+    ASSERT_EQ(back.MakerNote()->Directories().Count(), 4);
+    EXPECT_EQ(back.MakerNote()->Directories().Item(2).GetData(), QByteArray("ABCDEFG\0", 8));
+    EXPECT_EQ(back.MakerNote()->Directories().Item(4).GetData(), n->Directories().Item(4).GetData());
+  }
+  // A Panasonic note without its header is not read, and comes out as it went in.
+  const QByteArray bare = makeNote(QByteArray(12, 'x'), sampleEntries(false), false, Origin::Tiff, 0, false);
+  CExifJPEG p = read(segmentWithNote("Panasonic", [&](qint64) { return bare; }, false));
+  EXPECT_EQ(p.MakerNote()->Directories().Count(), 0);
+  EXPECT_TRUE(p.segmentBytes().contains(bare));
+}
+
+TEST(MakerNote, EveryMakerFamilyReadsAndRewrites) {
+  struct Case {
+    const char* make;
+    QByteArray header;
+    bool be;
+    Origin origin;
+    bool next;
+    qint32 id, version, offset;
+    int entries;  // expected after reading; 0 = not read
+  } cases[] = {
+      {"SIGMA", QByteArray("SIGMA\0\0\0\1\0", 10), false, Origin::Tiff, true, 5, 1, 10, 4},
+      {"FOVEON", QByteArray("FOVEON\0\0\1\0", 10), true, Origin::Tiff, true, 5, 1, 10, 4},
+      {"SANYO Electric", QByteArray("SANYO\0\1\0", 8), false, Origin::Tiff, true, 6, 1, 8, 4},
+      {"RICOH", QByteArray("RICOH\0\0\0", 8), true, Origin::Tiff, true, 14, 1, 8, 4},
+      {"Minolta Co., Ltd.", QByteArray(), false, Origin::Tiff, true, 7, 1, 0, 4},
+      {"KONICA MINOLTA", QByteArray("MLY0"), false, Origin::Tiff, true, 7, 1, 0, 0},
+      {"AGFA", QByteArray("AGFA \0\1\0", 8), false, Origin::Tiff, true, 9, 1, 8, 4},
+      {"SEIKO EPSON CORP.", QByteArray("EPSON\0\1\0", 8), true, Origin::Tiff, true, 10, 1, 8, 4},
+      {"KYOCERA", QByteArray("KYOCERA            \0\0\0", 22), false, Origin::Entry, false, 11, 1, 22, 4},
+      {"NIKON", QByteArray("Nikon\0\1\0", 8), false, Origin::Tiff, true, 1, 1, 8, 4},
+      {"NIKON", QByteArray(), true, Origin::Tiff, true, 1, 2, 0, 4},
+      {"CASIO", QByteArray(), true, Origin::Tiff, true, 2, 1, 0, 4},
+      {"PENTAX", QByteArray(), false, Origin::Entry, false, 13, 1, 0, 4},
+      {"Asahi Optical", QByteArray("AOC\0II", 6), false, Origin::Tiff, false, 13, 2, 6, 4},
+      {"FUJIFILM", QByteArray("FUJIFILM\x0C\0\0\0", 12), false, Origin::Note, true, 3, 1, 12, 4},
+      {"Leica", QByteArray("LEICA\0\0\0", 8), false, Origin::Tiff, true, 15, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.make) + " " + hexOf(c.header));
+    const QByteArray seg = segmentWithNote(c.make, [&](qint64 O) {
+      return makeNote(c.header, sampleEntries(c.be), c.be, c.origin, O, c.next);
+    }, !c.be);  // the note's order differs from the block's where it is forced
+    CExifJPEG x = read(seg);
+    CMakerNote* n = x.MakerNote();
+    EXPECT_EQ(n->Manufacture(), c.id);
+    EXPECT_EQ(n->MakerNoteTagVersion(), c.version);
+    ASSERT_EQ(n->Directories().Count(), c.entries);
+    if (c.entries) {
+      EXPECT_EQ(n->Offset(), c.offset);
+      EXPECT_EQ(n->Directories().Item(2).GetData(), QByteArray("ABCDEFG\0", 8));
+      EXPECT_EQ(hexOf(n->Directories().Item(4).GetData()), "03 00 00 00 04 00 00 00");
+    }
+    const QByteArray out = x.segmentBytes();
+    CExifJPEG back = read(out);
+    ASSERT_EQ(back.MakerNote()->Directories().Count(), c.entries);
+    if (c.entries) EXPECT_EQ(back.MakerNote()->Directories().Item(2).GetData(), QByteArray("ABCDEFG\0", 8));
+    EXPECT_EQ(back.segmentBytes(), out);
+  }
+}
+
+TEST(MakerNote, NotesThatDoNotCheckOutStayOpaque) {
+  struct Case {
+    const char* name;
+    QList<NoteEntry> entries;
+  } cases[] = {
+      {"format 13", {{0x1, 13, 1, mt::u32(0, false)}}},
+      {"value past the note", {{0x1, 7, 4000, QByteArray(8, 'v')}}},
+      {"count 0xFFFFFFFF", {{0x1, 12, 0xFFFFFFFFu, QByteArray(8, 'v')}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray note;
+    const QByteArray seg = segmentWithNote("Canon", [&](qint64 O) {
+      note = makeNote(QByteArray(), c.entries, false, Origin::Tiff, O);
+      if (c.entries[0].count == 4000 || c.entries[0].count == 0xFFFFFFFFu) {
+        // Claim more than the note holds.
+        note.replace(2 + 4, 4, mt::u32(c.entries[0].count, false));
+      }
+      return note;
+    }, false);
+    CExifJPEG x = read(seg);
+    EXPECT_EQ(x.MakerNote()->Directories().Count(), 0);
+    EXPECT_FALSE(x.damaged());
+    EXPECT_TRUE(x.segmentBytes().contains(note));  // written as it was read
+  }
+  // Counts above 1000 in both orders: no entries.
+  CMakerNote n;
+  n.setManufacture(CMakerNote::Canon);
+  const QByteArray junk = hex("E9 E9 00 00 00 00");
+  n.ReadIFD(meta::ByteView(junk), 100, 106, meta::kIntel);
+  EXPECT_EQ(n.Directories().Count(), 0);
+  // A note shorter than its header.
+  CMakerNote s;
+  s.setManufacture(CMakerNote::Sony);
+  const QByteArray tiny = hex("53 4F 4E 59");
+  s.ReadIFD(meta::ByteView(tiny), 100, 104, meta::kIntel);
+  EXPECT_EQ(s.Directories().Count(), 0);
+}
+
+TEST(MakerNote, RealNotesOfTheCameraSamples) {
+  OV_SKIP_WITHOUT_GOEXIF();
+  struct Case {
+    const char* file;
+    qint32 id, version;
+    bool read;
+  } cases[] = {
+      {"2006-08-03-16-29-38-sep-2006-08-03-16-29-38a.jpg", 4, 1, true},   // Canon
+      {"2006-11-11-19-17-56-sep-2006-11-11-19-17-56a.jpg", 1, 2, true},   // Nikon type 2
+      {"2007-05-12-08-19-07-sep-2007-05-12-08-19-07a.jpg", 2, 2, true},   // Casio QVC
+      {"2006-12-21-15-55-26-sep-2006-12-21-15-55-26a.jpg", 8, 1, true},   // Sony
+      {"2012-06-02-10-12-28-sep-2012-06-02-10-12-28.jpg", 12, 1, true},   // Panasonic
+      {"2007-11-07-11-40-44-sep-2007-11-07-11-40-44a.jpg", 3, 1, true},   // Fuji
+      {"2006-12-17-07-09-14-sep-2006-12-17-07-09-14a.jpg", 13, 2, true},  // Pentax AOC
+      {"2010-09-02-08-43-02-sep-2010-09-02-08-43-02a.jpg", 0, 1, false},  // Olympus new style
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QByteArray seg = mt::exifSegmentOf(testenv::readFile(mt::goexifFolder() + "/samples/" + c.file));
+    CExifJPEG x = read(seg);
+    EXPECT_EQ(x.MakerNote()->Manufacture(), c.id);
+    EXPECT_EQ(x.MakerNote()->MakerNoteTagVersion(), c.version);
+    EXPECT_EQ(x.MakerNote()->Directories().Count() > 0, c.read);
+    EXPECT_FALSE(x.damaged());
+  }
+  // Nikon values count from the note's own TIFF header (10 bytes in): the colour mode
+  // reads as exiv2 shows it.
+  const QByteArray seg = mt::exifSegmentOf(
+      testenv::readFile(mt::goexifFolder() + "/samples/2006-11-11-19-17-56-sep-2006-11-11-19-17-56a.jpg"));
+  CExifJPEG x = read(seg);
+  const CExifDirEnt* colorMode = nullptr;
+  for (const CExifDirEnt& e : x.MakerNote()->Directories())
+    if (e.Tag() == 0x0003) colorMode = &e;
+  ASSERT_NE(colorMode, nullptr);
+  EXPECT_EQ(colorMode->GetData(), QByteArray("VIVID\0", 6));
+}

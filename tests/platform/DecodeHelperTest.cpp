@@ -1,0 +1,513 @@
+// Image files read by the helper process: the same image FreeImage makes in-process,
+// tags and texts included; a helper that crashes, hangs or answers nonsense fails the
+// load and leaves the handle and the program as they were.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/TextCodec.h"
+#include "platform/imagekit/DecodeClient.h"
+#include "platform/imagekit/decode/DecodeReply.h"
+#include "tests/platform/KitTestHelpers.h"
+#include "tests/support/TestSupport.h"
+
+using kittest::solid;
+
+namespace {
+
+const QString kGoexif = QStringLiteral("/usr/share/gocode/src/github.com/rwcarlsen/goexif");
+
+std::string bytes(const void* p, size_t n) { return p ? std::string(static_cast<const char*>(p), n) : std::string(); }
+
+// Every tag of every model as one text, for comparing; the kit's kept texts left out.
+std::string tagsOf(FIBITMAP* dib) {
+  std::string out;
+  for (int model = FIMD_COMMENTS; model <= FIMD_EXIF_RAW; ++model) {
+    FITAG* tag = nullptr;
+    FIMETADATA* md = FreeImage_FindFirstMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), dib, &tag);
+    if (!md) continue;
+    do {
+      if (model == FIMD_CUSTOM && decoder::isTextKey(FreeImage_GetTagKey(tag))) continue;
+      const char* d = FreeImage_GetTagDescription(tag);
+      out += std::to_string(model) + "|" + FreeImage_GetTagKey(tag) + "|" + std::to_string(FreeImage_GetTagID(tag)) +
+             "|" + std::to_string(FreeImage_GetTagType(tag)) + "|" + std::to_string(FreeImage_GetTagCount(tag)) + "|" +
+             bytes(FreeImage_GetTagValue(tag), FreeImage_GetTagLength(tag)) + "|" + (d ? d : "") + "\n";
+    } while (FreeImage_FindNextMetadata(md, &tag));
+    FreeImage_FindCloseMetadata(md);
+  }
+  return out;
+}
+
+// What differs between two bitmaps; empty when nothing does.
+std::string difference(FIBITMAP* a, FIBITMAP* b) {
+  if (!a || !b) return "a bitmap is missing";
+  auto same = [](auto x, auto y) { return x == y; };
+  if (!same(FreeImage_GetImageType(a), FreeImage_GetImageType(b))) return "image type";
+  if (FreeImage_GetBPP(a) != FreeImage_GetBPP(b)) return "bits per pixel";
+  if (FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b)) return "size";
+  if (FreeImage_GetPitch(a) != FreeImage_GetPitch(b)) return "pitch";
+  if (FreeImage_GetRedMask(a) != FreeImage_GetRedMask(b) || FreeImage_GetGreenMask(a) != FreeImage_GetGreenMask(b) ||
+      FreeImage_GetBlueMask(a) != FreeImage_GetBlueMask(b))
+    return "masks";
+  if (FreeImage_GetDotsPerMeterX(a) != FreeImage_GetDotsPerMeterX(b) ||
+      FreeImage_GetDotsPerMeterY(a) != FreeImage_GetDotsPerMeterY(b))
+    return "resolution";
+  if (FreeImage_GetColorsUsed(a) != FreeImage_GetColorsUsed(b)) return "colours used";
+  if (FreeImage_GetColorType(a) != FreeImage_GetColorType(b)) return "colour type";
+  if (FreeImage_GetPalette(a) &&
+      bytes(FreeImage_GetPalette(a), 4 * FreeImage_GetColorsUsed(a)) != bytes(FreeImage_GetPalette(b), 4 * FreeImage_GetColorsUsed(b)))
+    return "palette";
+  if (FreeImage_IsTransparent(a) != FreeImage_IsTransparent(b)) return "transparency";
+  if (FreeImage_GetTransparencyCount(a) != FreeImage_GetTransparencyCount(b) ||
+      bytes(FreeImage_GetTransparencyTable(a), FreeImage_GetTransparencyCount(a)) !=
+          bytes(FreeImage_GetTransparencyTable(b), FreeImage_GetTransparencyCount(b)))
+    return "transparency table";
+  if (FreeImage_GetTransparentIndex(a) != FreeImage_GetTransparentIndex(b)) return "transparent index";
+  RGBQUAD ka{}, kb{};
+  if (FreeImage_HasBackgroundColor(a) != FreeImage_HasBackgroundColor(b) ||
+      (FreeImage_HasBackgroundColor(a) && (!FreeImage_GetBackgroundColor(a, &ka) || !FreeImage_GetBackgroundColor(b, &kb) ||
+                                           std::memcmp(&ka, &kb, sizeof ka) != 0)))
+    return "background colour";
+  const FIICCPROFILE* ia = FreeImage_GetICCProfile(a);
+  const FIICCPROFILE* ib = FreeImage_GetICCProfile(b);
+  if (ia->flags != ib->flags || bytes(ia->data, ia->size) != bytes(ib->data, ib->size)) return "colour profile";
+  if (FreeImage_HasPixels(a) != FreeImage_HasPixels(b)) return "pixels present";
+  if (FreeImage_HasPixels(a)) {
+    for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+      if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0)
+        return "pixels of row " + std::to_string(y);
+  }
+  if (tagsOf(a) != tagsOf(b)) return "metadata:\n" + tagsOf(a) + "\nagainst\n" + tagsOf(b);
+  return {};
+}
+
+// FreeImage's own read of a file, in this process: only for files we made or trust.
+FIBITMAP* readHere(const QString& path, int flags = 0) {
+  FreeImage_Initialise(FALSE);
+  const QByteArray n = QFile::encodeName(path);
+  return FreeImage_Load(FreeImage_GetFileType(n.constData(), 0), n.constData(), flags);
+}
+
+QString saved(FIBITMAP* dib, const QString& path, FREE_IMAGE_FORMAT fif, int flags = 0) {
+  EXPECT_TRUE(FreeImage_Save(fif, dib, QFile::encodeName(path).constData(), flags)) << path.toStdString();
+  FreeImage_Unload(dib);
+  return path;
+}
+
+QByteArray tinyIcc() {
+  QByteArray h(132, '\0');
+  h[3] = char(132);
+  h.replace(4, 4, "none");
+  h[8] = 2;
+  h[9] = 0x10;
+  h.replace(12, 12, "mntrRGB XYZ ");
+  h.replace(36, 4, "acsp");
+  return h;
+}
+
+QString script(const QString& path, const QByteArray& body) {
+  testenv::writeFile(path, "#!/bin/sh\n" + body + "\n");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
+// Memory files of the helper still mapped in this process.
+int blocksMapped() {
+  const QByteArray maps = testenv::readFile(QStringLiteral("/proc/self/maps"));
+  return static_cast<int>(maps.count("ostravel-decode"));
+}
+
+}  // namespace
+
+class DecodeHelper : public Fresh {
+ protected:
+  void TearDown() override {
+    imagekit::decoding::setProgram({});
+    imagekit::decoding::setTimeLimit(0);
+    imagekit::decoding::setPolicy(imagekit::decoding::Policy::KeepRunning);
+    qunsetenv("OSTRAVEL_FAKE_DECODER");
+    Fresh::TearDown();
+  }
+  QString fake() { return QCoreApplication::applicationDirPath() + QStringLiteral("/fake_decoder"); }
+  // A first image in the handle, which every failed load must leave there.
+  ImageHandle kept() { return solid(3, 2, 0x123456); }
+};
+
+TEST_F(DecodeHelper, TheHelpersImageIsTheOneFreeImageMakesHere) {
+  std::vector<QString> files;
+  files.push_back(kittest::jpegWithExif(
+      path("exif.jpg"),
+      kittest::exifBlock({{0x0110, 2, "Camera"}, {0x011A, 5, {}, 300, 1}},
+                         {{0x829D, 5, {}, 56, 10}, {0x920A, 5, {}, 58, 10}, {0x9003, 2, "2020:01:02 10:11:12"}})));
+  {
+    FIBITMAP* p = FreeImage_Allocate(5, 3, 8);
+    RGBQUAD* pal = FreeImage_GetPalette(p);
+    for (int i = 0; i < 256; ++i) pal[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
+    for (unsigned y = 0; y < 3; ++y)
+      for (unsigned x = 0; x < 5; ++x) FreeImage_GetScanLine(p, y)[x] = BYTE(x * 40 + y);
+    BYTE levels[4] = {0, 80, 160, 255};
+    FreeImage_SetTransparencyTable(p, levels, 4);
+    RGBQUAD bk{10, 20, 30, 0};
+    FreeImage_SetBackgroundColor(p, &bk);
+    files.push_back(saved(p, path("palette.png"), FIF_PNG));
+  }
+  {
+    FIBITMAP* a = FreeImage_Allocate(7, 4, 32);
+    for (unsigned y = 0; y < 4; ++y)
+      for (unsigned x = 0; x < 7 * 4; ++x) FreeImage_GetScanLine(a, y)[x] = BYTE(x * 9 + y * 31);
+    FreeImage_SetTransparent(a, TRUE);
+    files.push_back(saved(a, path("alpha.png"), FIF_PNG));
+  }
+  {
+    FIBITMAP* g = FreeImage_AllocateT(FIT_UINT16, 6, 5);
+    for (unsigned y = 0; y < 5; ++y)
+      for (unsigned x = 0; x < 6; ++x) reinterpret_cast<WORD*>(FreeImage_GetScanLine(g, y))[x] = WORD(x * 9000 + y);
+    files.push_back(saved(g, path("grey16.png"), FIF_PNG));
+  }
+  {
+    FIBITMAP* c = FreeImage_AllocateT(FIT_RGB16, 3, 3);
+    for (unsigned y = 0; y < 3; ++y)
+      for (unsigned x = 0; x < 18; ++x) FreeImage_GetScanLine(c, y)[x] = BYTE(x * 13 + y);
+    files.push_back(saved(c, path("rgb48.tif"), FIF_TIFF));
+    FIBITMAP* f = FreeImage_AllocateT(FIT_FLOAT, 4, 2);
+    for (unsigned y = 0; y < 2; ++y)
+      for (unsigned x = 0; x < 4; ++x) reinterpret_cast<float*>(FreeImage_GetScanLine(f, y))[x] = 0.25f * float(x + y);
+    files.push_back(saved(f, path("float.tif"), FIF_TIFF));
+  }
+  {
+    FIBITMAP* t = FreeImage_Allocate(9, 7, 24);
+    for (unsigned y = 0; y < 7; ++y)
+      for (unsigned x = 0; x < 27; ++x) FreeImage_GetScanLine(t, y)[x] = BYTE(x * 7 + y * 3);
+    QByteArray icc = tinyIcc();
+    FreeImage_CreateICCProfile(t, icc.data(), icc.size());
+    FreeImage_SetDotsPerMeterX(t, 3937);
+    FreeImage_SetDotsPerMeterY(t, 1968);
+    // (A TIFF with a colour profile is read after free by FreeImage 3.18 itself.)
+    files.push_back(saved(t, path("icc.jpg"), FIF_JPEG));
+  }
+  {
+    FIBITMAP* m = FreeImage_Allocate(10, 3, 1);
+    for (unsigned y = 0; y < 3; ++y) FreeImage_GetScanLine(m, y)[0] = BYTE(0xA5 ^ y);
+    files.push_back(saved(m, path("mono.bmp"), FIF_BMP));
+    FIBITMAP* h = FreeImage_Allocate(5, 2, 16, FI16_565_RED_MASK, FI16_565_GREEN_MASK, FI16_565_BLUE_MASK);
+    for (unsigned y = 0; y < 2; ++y)
+      for (unsigned x = 0; x < 10; ++x) FreeImage_GetScanLine(h, y)[x] = BYTE(x * 25 + y);
+    files.push_back(saved(h, path("rgb565.bmp"), FIF_BMP));
+  }
+  {
+    // Large enough for the helper to decode it straight into the memory it hands over.
+    FIBITMAP* big = FreeImage_Allocate(1800, 1600, 24);
+    for (unsigned y = 0; y < 1600; y += 7)
+      for (unsigned x = 0; x < 1800 * 3; ++x) FreeImage_GetScanLine(big, y)[x] = BYTE(x * 3 + y);
+    files.push_back(saved(big, path("big.jpg"), FIF_JPEG));
+  }
+  {
+    ImageHandle g = solid(6, 6, 0x3366CC);
+    ASSERT_TRUE(Metadata_Set_Comments(g, "un commentaire"));
+    ASSERT_TRUE(IO_SaveImage(g, path("c.gif"), imageformat::GIF, 0, true));
+    IO_DestroyImage(g);
+    files.push_back(path("c.gif"));
+  }
+  for (const QString& f : files) {
+    SCOPED_TRACE(f.toStdString());
+    FIBITMAP* here = readHere(f);
+    ASSERT_TRUE(here);
+    ImageHandle there = nullptr;
+    ASSERT_TRUE(IO_LoadImage(f, there)) << Error_GetLast().toStdString();
+    EXPECT_EQ(difference(here, there), "");
+    EXPECT_TRUE(Warning_GetLast().isEmpty());
+    FreeImage_Unload(here);
+    IO_DestroyImage(there);
+  }
+
+  // The texts kept beside the tags are the kit's: no file it writes carries them.
+  ImageHandle exif = nullptr;
+  ASSERT_TRUE(IO_LoadImage(files[0], exif));
+  QString shown;
+  ASSERT_TRUE(Metadata_Get_EXIF(exif, shown, metamodel::ExifSub));
+  EXPECT_TRUE(shown.contains("FNumber : F5.6")) << shown.toStdString();
+  for (const auto& [name, format] : {std::pair{"o.jpg", imageformat::JPEG}, std::pair{"o.png", imageformat::PNG},
+                                     std::pair{"o.tif", imageformat::TIFF}, std::pair{"o.gif", imageformat::GIF}}) {
+    ASSERT_TRUE(IO_SaveImage(exif, path(name), format, 0, true)) << name;
+    EXPECT_FALSE(testenv::readFile(path(name)).contains("Ostravel.text")) << name;
+  }
+  IO_DestroyImage(exif);
+
+  // A JPEG decoded reduced to at least a given size (FreeImage's flag, the size in its
+  // upper 16 bits), as FreeImage does it here.
+  {
+    FIBITMAP* here = readHere(path("big.jpg"), 300 << 16);
+    ImageHandle there = nullptr;
+    ASSERT_TRUE(IO_LoadImage(path("big.jpg"), there, -1, 300 << 16));
+    EXPECT_LT(Info_Width(there), 1800);
+    EXPECT_GE(Info_Width(there), 300);
+    EXPECT_EQ(difference(here, there), "");
+    FreeImage_Unload(here);
+    IO_DestroyImage(there);
+  }
+
+  // Read without its pixels: the header and metadata only, as FreeImage gives them.
+  FIBITMAP* here = readHere(files[0], FIF_LOAD_NOPIXELS);
+  ImageHandle there = nullptr;
+  ASSERT_TRUE(IO_LoadImage(files[0], there, -1, FIF_LOAD_NOPIXELS));
+  EXPECT_FALSE(FreeImage_HasPixels(there));
+  EXPECT_EQ(difference(here, there), "");
+  FreeImage_Unload(here);
+  IO_DestroyImage(there);
+}
+
+TEST_F(DecodeHelper, CameraPhotosKeepEveryTagAndTheTextsTheProgramShows) {
+  const QStringList samples = QDir(kGoexif + "/exif/samples").entryList({"*.jpg"}, QDir::Files, QDir::Name);
+  if (samples.isEmpty()) GTEST_SKIP() << "the goexif samples are not installed";
+  int opened = 0;
+  for (const QString& name : samples) {
+    const QString f = kGoexif + "/exif/samples/" + name;
+    SCOPED_TRACE(name.toStdString());
+    // Most samples hold their metadata and no picture: those fail both ways.
+    FIBITMAP* here = readHere(f);
+    ImageHandle there = nullptr;
+    ASSERT_EQ(IO_LoadImage(f, there), here != nullptr) << Error_GetLast().toStdString();
+    if (!here) {
+      EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: cannot read the JPEG image in ")) << Error_GetLast().toStdString();
+      continue;
+    }
+    ++opened;
+    EXPECT_EQ(difference(here, there), "");
+    // The texts: the lines FreeImage's own formatting made of the same tags.
+    for (int model : {metamodel::ExifMain, metamodel::ExifSub, metamodel::Gps, metamodel::MakerNote, metamodel::Interop}) {
+      QStringList expected;
+      FITAG* tag = nullptr;
+      FIMETADATA* md = FreeImage_FindFirstMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), here, &tag);
+      if (md) {
+        do {
+          QString v = codec::decode(QByteArray(FreeImage_TagToString(static_cast<FREE_IMAGE_MDMODEL>(model), tag, nullptr)))
+                          .trimmed();
+          if (FreeImage_GetTagType(tag) == FIDT_ASCII)
+            v = codec::decode(QByteArray(static_cast<const char*>(FreeImage_GetTagValue(tag)))).trimmed();
+          for (QChar& c : v)
+            if (c == u'=') c = u'-';
+            else if (c == u'\r' || c == u'\n') c = u' ';
+          expected << QString::fromLatin1(FreeImage_GetTagKey(tag)).replace(u'=', u'-') + " : " + v;
+        } while (FreeImage_FindNextMetadata(md, &tag));
+        FreeImage_FindCloseMetadata(md);
+      }
+      QString text;
+      ASSERT_TRUE(Metadata_Get_EXIF(there, text, model));
+      EXPECT_EQ(text, expected.join("\r\n")) << "model " << model;
+    }
+    FreeImage_Unload(here);
+    IO_DestroyImage(there);
+  }
+  EXPECT_GT(opened, 5);
+}
+
+TEST_F(DecodeHelper, AHelperThatFailsEndsTheLoadNotTheProgram) {
+  struct Case {
+    const char* name;
+    QByteArray body;  // a stand-in helper as a shell script, or empty for the fake's mode
+    const char* fakeMode;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"crash", "kill -SEGV $$", nullptr, "signal 11"},
+      {"hang", "exec sleep 30", nullptr, "the decoder ran past its time limit of 0.4 s"},
+      {"quiet exit", "exit 3", nullptr, "(exit code 3)"},
+      {"text instead of an answer", "printf 'not an answer' >&3; exec sleep 30", nullptr, "an answer that is not one"},
+      {"unsealed block", {}, "unsealed", "unsealed or mismatched block"},
+      {"block of another size", {}, "wrong-size", "unsealed or mismatched block"},
+      {"answer to another request", {}, "wrong-serial", "an answer that is not one"},
+      {"three blocks", {}, "three-blocks", "an answer that is not one"},
+      {"no pixels", {}, "one-block", "an answer that is not one"},
+      {"no block", {}, "no-block", "an answer that is not one"},
+      {"spoilt head", {}, "bad-head", "invalid answer"},
+      {"pixels short of the image", {}, "pixels-short", "invalid answer: pixel bytes that do not match the image size"},
+  };
+  const QString photo = kittest::jpegWithExif(path("p.jpg"), kittest::exifBlock({{0x0110, 2, "X"}}, {}));
+  imagekit::decoding::setTimeLimit(400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fakeMode) {
+      qputenv("OSTRAVEL_FAKE_DECODER", c.fakeMode);
+      imagekit::decoding::setProgram(fake());
+    } else {
+      imagekit::decoding::setProgram(script(path("helper.sh"), c.body));
+    }
+    ImageHandle h = kept();
+    ImageHandle before = h;
+    EXPECT_FALSE(IO_LoadImage(photo, h));
+    EXPECT_EQ(h, before);
+    EXPECT_EQ(Info_Width(h), 3);
+    EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: cannot read the image in " + photo + ": "))
+        << Error_GetLast().toStdString();
+    EXPECT_TRUE(Error_GetLast().contains(c.cause)) << Error_GetLast().toStdString();
+    // Ended and reaped: nothing of it is left running.
+    EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+    IO_DestroyImage(h);
+  }
+  // The fake's sound answer loads: each failure above came from what it spoilt.
+  qputenv("OSTRAVEL_FAKE_DECODER", "");
+  imagekit::decoding::setProgram(fake());
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(photo, h)) << Error_GetLast().toStdString();
+  EXPECT_EQ(kittest::pixel(h, 1, 1), 0x808080);
+  IO_DestroyImage(h);
+  // And the real helper takes over again.
+  imagekit::decoding::setProgram({});
+  ASSERT_TRUE(IO_LoadImage(photo, h)) << Error_GetLast().toStdString();
+  EXPECT_EQ(Info_Width(h), 16);
+  IO_DestroyImage(h);
+}
+
+TEST_F(DecodeHelper, OneHelperServesEveryLoadAndANewOneFollowsAFailure) {
+  ImageHandle a = solid(20, 10, 0x00FF00);
+  ASSERT_TRUE(IO_SaveImage(a, path("a.png"), imageformat::PNG, 0, true));
+  testenv::writeFile(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+  const long first = imagekit::decoding::helperProcess();
+  EXPECT_GT(first, 0);
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+  EXPECT_EQ(imagekit::decoding::helperProcess(), first);
+
+  // FreeImage's own refusal: the usual text, and a fresh helper for the next file.
+  EXPECT_FALSE(IO_LoadImage(path("bad.png"), h));
+  EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: cannot read the PNG image in " + path("bad.png")))
+      << Error_GetLast().toStdString();
+  EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+  EXPECT_NE(imagekit::decoding::helperProcess(), first);
+
+  // A helper killed behind the program's back is replaced without a failed load.
+  const auto pid = static_cast<pid_t>(imagekit::decoding::helperProcess());
+  ::kill(pid, SIGKILL);
+  siginfo_t gone{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &gone, WEXITED | WNOWAIT);
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h)) << Error_GetLast().toStdString();
+  EXPECT_EQ(kittest::pixel(h, 19, 9), 0x00FF00);
+
+  // A helper for each load, when asked.
+  imagekit::decoding::setPolicy(imagekit::decoding::Policy::PerDecode);
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+  EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+  IO_DestroyImage(h);
+  IO_DestroyImage(a);
+}
+
+TEST_F(DecodeHelper, TheHelpersMemoryGoesWithTheImage) {
+  ImageHandle a = solid(64, 48, 0x102030);
+  ASSERT_TRUE(IO_SaveImage(a, path("a.bmp"), imageformat::BMP, 0, true));
+  const int before = blocksMapped();
+  ImageHandle h = nullptr, copy = nullptr;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(IO_LoadImage(path("a.bmp"), h));
+  EXPECT_EQ(blocksMapped(), before + 1);
+  // Changed in place, the image keeps its change; its copy and the file do not see it.
+  ASSERT_TRUE(IO_Copy(h, copy));
+  ASSERT_TRUE(Effect_Invert(h));
+  EXPECT_EQ(kittest::pixel(h, 5, 5), Color_Negative(0x102030));
+  EXPECT_EQ(kittest::pixel(copy, 5, 5), 0x102030);
+  ImageHandle again = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("a.bmp"), again));
+  EXPECT_EQ(kittest::pixel(again, 5, 5), 0x102030);
+  ASSERT_TRUE(Effect_Resize(h, 10, 10, 1));
+  IO_DestroyImage(again);
+  EXPECT_EQ(blocksMapped(), before);
+  IO_DestroyImage(h);
+  IO_DestroyImage(copy);
+  IO_DestroyImage(a);
+}
+
+TEST_F(DecodeHelper, AJpegCutShortOpensWithFreeImagesWarning) {
+  ImageHandle a = solid(320, 240, 0x4080C0);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) kittest::setPixel(a, x, y, Color_OLE(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+  ASSERT_TRUE(IO_SaveImage(a, path("whole.jpg"), imageformat::JPEG, 90, true));
+  const QByteArray whole = testenv::readFile(path("whole.jpg"));
+  testenv::writeFile(path("half.jpg"), whole.left(whole.size() / 2));
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("half.jpg"), h)) << Error_GetLast().toStdString();
+  EXPECT_EQ(Info_Width(h), 320);
+  EXPECT_EQ(Warning_GetLast(), QStringLiteral("JPEG: Premature end of JPEG file"));
+  ASSERT_TRUE(IO_LoadImage(path("whole.jpg"), h));
+  EXPECT_EQ(Warning_GetLast(), QString());
+  IO_DestroyImage(h);
+  IO_DestroyImage(a);
+}
+
+TEST(DecodeAnswer, EveryLengthAndCountIsCheckedAgainstTheBlock) {
+  decoder::Image im;
+  im.status = decoder::Status::Ok;
+  im.imageType = FIT_BITMAP;
+  im.width = 3;
+  im.height = 2;
+  im.bpp = 8;
+  im.pitch = 4;
+  im.hasPixels = true;
+  im.palette.assign(1024, '\1');
+  im.transparency.assign(3, '\2');
+  decoder::Tag t;
+  t.model = FIMD_EXIF_EXIF;
+  t.id = 0x829D;
+  t.type = FIDT_RATIONAL;
+  t.count = 1;
+  t.key = "FNumber";
+  t.value.assign(8, '\0');
+  t.text = "F0.0";
+  im.tags.push_back(t);
+  auto block = [](decoder::Image image) {
+    image.pixelsSize = uint64_t(image.pitch) * uint64_t(std::max(image.height, 0));
+    return decoder::encodeHead(image);
+  };
+  auto accepts = [](const std::string& b) {
+    decoder::Image out;
+    return decoder::decodeHead(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out, nullptr);
+  };
+  const std::string good = block(im);
+  ASSERT_TRUE(accepts(good));
+  decoder::Image back;
+  ASSERT_TRUE(decoder::decodeHead(reinterpret_cast<const unsigned char*>(good.data()), good.size(), back, nullptr));
+  EXPECT_EQ(back.tags.size(), 1u);
+  EXPECT_EQ(back.tags[0].text, "F0.0");
+  EXPECT_EQ(back.palette, im.palette);
+
+  // Every head cut short, or with more after its end, is refused.
+  for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(accepts(good.substr(0, n))) << n;
+  EXPECT_FALSE(accepts(good + '\0'));
+
+  struct Spoilt {
+    const char* name;
+    void (*spoil)(decoder::Image&);
+  };
+  const Spoilt spoilt[] = {
+      {"count against bytes", [](decoder::Image& i) { i.tags[0].count = 2; }},
+      {"unknown tag type", [](decoder::Image& i) { i.tags[0].type = 15; }},
+      {"unknown model", [](decoder::Image& i) { i.tags[0].model = 12; }},
+      {"nameless tag", [](decoder::Image& i) { i.tags[0].key.clear(); }},
+      {"NUL in a name", [](decoder::Image& i) { i.tags[0].key = std::string("F\0N", 3); }},
+      {"row length", [](decoder::Image& i) { i.pitch = 3; }},
+      {"pixel type", [](decoder::Image& i) { i.bpp = 12; }},
+      {"empty image", [](decoder::Image& i) { i.height = 0; }},
+      {"palette size", [](decoder::Image& i) { i.palette.resize(1020); }},
+      {"palette on true colour", [](decoder::Image& i) { i.bpp = 24; i.pitch = 12; }},
+      {"transparency table", [](decoder::Image& i) { i.transparency.assign(257, '\0'); }},
+      {"width that overflows", [](decoder::Image& i) { i.width = 0x7FFFFFFF; i.bpp = 128; i.imageType = FIT_RGBAF; i.pitch = 0; i.palette.clear(); }},
+  };
+  for (const Spoilt& s : spoilt) {
+    decoder::Image bad = im;
+    s.spoil(bad);
+    EXPECT_FALSE(accepts(block(bad))) << s.name;
+  }
+  // Counts that claim more than the block holds.
+  std::string lying = good;
+  const uint32_t many = 0x7FFFFFFF;
+  const size_t countAt = lying.find(std::string("\x01\0\0\0\x02\0\0\0", 8));  // tag count, then the model
+  ASSERT_NE(countAt, std::string::npos);
+  std::memcpy(&lying[countAt], &many, 4);
+  EXPECT_FALSE(accepts(lying));
+}

@@ -1,0 +1,84 @@
+// A stand-in for OV_Decode that breaks the protocol in one chosen way
+// (OSTRAVEL_FAKE_DECODER names it), so the tests see the program refuse each answer.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/imagekit/decode/DecodeReply.h"
+
+namespace {
+
+bool send(const decoder::Answer& a, const int* fds, int count) {
+  char control[CMSG_SPACE(sizeof(int) * 3)] = {};
+  iovec iov{const_cast<decoder::Answer*>(&a), sizeof a};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  if (count > 0) {
+    msg.msg_control = control;
+    msg.msg_controllen = CMSG_SPACE(sizeof(int) * count);
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int) * count);
+    std::memcpy(CMSG_DATA(c), fds, sizeof(int) * count);
+  }
+  return ::sendmsg(3, &msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof a);
+}
+
+}  // namespace
+
+int main() {
+  const char* m = std::getenv("OSTRAVEL_FAKE_DECODER");
+  const std::string mode = m ? m : "";
+  decoder::Request request;
+  char control[CMSG_SPACE(sizeof(int))];
+  iovec iov{&request, sizeof request};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  if (::recvmsg(3, &msg, 0) <= 0) return 1;
+
+  // A sound 2 x 2 grey image, then spoilt as asked.
+  decoder::Image im;
+  im.status = decoder::Status::Ok;
+  im.format = 0;
+  im.imageType = 1;  // standard bitmap
+  im.width = 2;
+  im.height = 2;
+  im.bpp = 24;
+  im.pitch = 8;
+  im.hasPixels = true;
+  im.pixelsSize = 16;
+  std::string head = decoder::encodeHead(im);
+  if (mode == "bad-head") head[10] ^= 0x5A;
+  const int headFd = ::memfd_create("fake", MFD_ALLOW_SEALING);
+  const int pixels = ::memfd_create("fake", MFD_ALLOW_SEALING);
+  if (headFd < 0 || pixels < 0 || ::write(headFd, head.data(), head.size()) != static_cast<ssize_t>(head.size()))
+    return 1;
+  const size_t pixelBytes = mode == "pixels-short" ? 8 : 16;
+  const std::string grey(pixelBytes, '\x80');
+  if (::write(pixels, grey.data(), grey.size()) != static_cast<ssize_t>(grey.size())) return 1;
+  if (mode != "unsealed") {
+    ::fcntl(headFd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+    ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+  }
+
+  decoder::Answer a;
+  a.serial = mode == "wrong-serial" ? request.serial + 1 : request.serial;
+  a.headSize = mode == "wrong-size" ? head.size() * 2 : head.size();
+  a.pixelsSize = mode == "pixels-short" ? 8 : 16;
+  const int fds[3] = {headFd, pixels, pixels};
+  const int count = mode == "no-block" ? 0 : mode == "one-block" ? 1 : mode == "three-blocks" ? 3 : 2;
+  const bool sent = send(a, fds, count);
+  // Stays until the program has made up its mind and ends it.
+  ::pause();
+  return sent ? 0 : 1;
+}

@@ -1,0 +1,196 @@
+// Files that crash or hang FreeImage: opening one gives the program's load error and
+// leaves the job in progress as it was; a photo cut short opens with a warning.
+#include <gtest/gtest.h>
+
+#include <FreeImage.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+
+#include "core/JobState.h"
+#include "core/Settings.h"
+#include "mainwindow/SearchPreview.h"
+#include "mainwindow/windows/frmFichierPhoto.h"
+#include "platform/ProgramFolder.h"
+#include "platform/imagekit/ImageKit.h"
+#include "tests/platform/KitTestHelpers.h"
+#include "tests/windows/WindowTestSupport.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The helper is built with AddressSanitizer too: a read after free stops it for sure.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+frmFichierPhoto* mainWindow() { return frmFichierPhoto::instance(); }
+
+// What a failed open must not touch.
+struct JobSnapshot {
+  ImageHandle image;
+  int width;
+  OleColor pixel;
+  QString path;
+  int step;
+  std::array<QString, 6> recent;
+  QByteArray settings;
+  QByteArray recentFile;
+
+  static JobSnapshot take() {
+    JobSnapshot s;
+    s.image = job.ImageTravail;
+    s.width = Info_Width(job.ImageTravail);
+    s.pixel = -1;
+    Color_GetPixel(job.ImageTravail, 10, 10, s.pixel);
+    s.path = job.PathOrigine;
+    s.step = job.EtapeTravail;
+    for (size_t i = 0; i < s.recent.size() && i < job.FichiersRecents.size(); ++i) s.recent[i] = job.FichiersRecents[i];
+    s.settings = testenv::readFile(CheminUserConfig());
+    s.recentFile = testenv::readFile(paths::inProgramFolder(QStringLiteral("recent.dat")));
+    return s;
+  }
+  void expectSame(const JobSnapshot& now) const {
+    EXPECT_EQ(now.image, image);
+    EXPECT_EQ(now.width, width);
+    EXPECT_EQ(now.pixel, pixel);
+    EXPECT_EQ(now.path, path);
+    EXPECT_EQ(now.step, step);
+    EXPECT_EQ(now.recent, recent);
+    EXPECT_EQ(now.settings, settings);
+    EXPECT_EQ(now.recentFile, recentFile);
+  }
+};
+
+QByteArray tinyIcc() {
+  QByteArray h(132, '\0');
+  h[3] = char(132);
+  h.replace(4, 4, "none");
+  h[8] = 2;
+  h[9] = 0x10;
+  h.replace(12, 12, "mntrRGB XYZ ");
+  h.replace(36, 4, "acsp");
+  return h;
+}
+
+}  // namespace
+
+class DamagedFilesTest : public WindowTest {
+ protected:
+  void open(const QString& p) {
+    ui().push("path:" + p);
+    mainWindow()->mnuOuvriFichier_Click();
+  }
+  // A job in progress: a photo opened, at step 1.
+  void startJob() {
+    open(testimages::jpeg(path("job.jpg"), 640, 480));
+    ASSERT_EQ(job.EtapeTravail, 1);
+    ASSERT_EQ(job.PathOrigine, path("job.jpg"));
+    ui().clearCalls();
+  }
+  // Opens a file that must fail and checks the usual load error and the job.
+  void expectLoadError(const QString& file) {
+    SCOPED_TRACE(file.toStdString());
+    const JobSnapshot before = JobSnapshot::take();
+    open(file);
+    const QStringList texts = ui().messageTexts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts[texts.size() - 2].startsWith("Error(A) - IO_LoadImage: cannot read ")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[texts.size() - 2].contains(file));
+    EXPECT_EQ(texts.last(), QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"));
+    before.expectSame(JobSnapshot::take());
+    ui().clearCalls();
+  }
+};
+
+TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob) {
+  startJob();
+  const QStringList fixtures = QDir(QStringLiteral(":/fixtures/decode")).entryList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(fixtures.isEmpty());
+  for (const QString& name : fixtures) {
+    const QString copy = path("crash-" + name);
+    ASSERT_TRUE(QFile::copy(":/fixtures/decode/" + name, copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    expectLoadError(copy);
+    // The search window's preview of the same file: an error, no picture, no crash.
+    const search::Preview pv = search::buildPreview(copy);
+    EXPECT_FALSE(pv.errors.isEmpty());
+    EXPECT_TRUE(pv.thumbnail.isNull());
+  }
+  // Still the same program, still able to open a photo.
+  open(testimages::jpeg(path("next.jpg"), 320, 240));
+  EXPECT_EQ(job.PathOrigine, path("next.jpg"));
+  EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+}
+
+TEST_F(DamagedFilesTest, ACameraTiffWithItsColourProfileNeverEndsTheProgram) {
+  startJob();
+  // FreeImage 3.18 reads a TIFF's colour profile after freeing it; with EXIF and IPTC
+  // beside it, as cameras write them, the heap it leaves ends any process.
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_CreateNew(h, 48, 32, 24));
+  QByteArray icc = tinyIcc();
+  FreeImage_CreateICCProfile(h, icc.data(), icc.size());
+  const QString plain = path("profile.tif");
+  ASSERT_TRUE(IO_SaveImage(h, plain, imageformat::TIFF, 0, true));
+  IO_DestroyImage(h);
+  std::vector<QString> files{plain};
+  if (testenv::hasTool("exiftool")) {
+    testenv::writeFile(path("tiny.icc"), icc);
+    const QString camera = path("camera.tif");
+    QFile::copy(plain, camera);
+    QProcess p;
+    p.start("exiftool", {"-q", "-overwrite_original", "-Make=Canon", "-Model=EOS 450D", "-FNumber=5.6",
+                         "-ExposureTime=1/125", "-ISO=400", "-GPSLatitude=48.85", "-GPSLatitudeRef=N",
+                         "-IPTC:Keywords=diatom", "-XMP:Subject=lame", "-ICC_Profile<=" + path("tiny.icc"), camera});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    files.push_back(camera);
+  }
+  for (const QString& f : files) {
+    if (kSanitized) {
+      expectLoadError(f);
+    } else {
+      // Without the sanitizer the helper may survive the bad read: then the photo opens.
+      open(f);
+      EXPECT_TRUE(job.PathOrigine == f || ui().messageTexts().last().startsWith("Votre fichier n'est pas"));
+    }
+  }
+}
+
+TEST_F(DamagedFilesTest, APhotoCutShortOpensAndTheUserIsTold) {
+  startJob();
+  const QByteArray whole = testenv::readFile(testimages::jpeg(path("whole.jpg"), 800, 600));
+  const QString half = path("half.jpg");
+  testenv::writeFile(half, whole.left(whole.size() / 2));
+  open(half);
+  EXPECT_EQ(job.PathOrigine, half);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_EQ(Info_Width(job.ImageTravail), 800);
+  const auto& calls = ui().calls();
+  const auto warning = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.title == "Image incomplète"; });
+  ASSERT_NE(warning, calls.end());
+  EXPECT_EQ(warning->text, "Le fichier " + half + " semble incomplet ou abîmé :\r\nJPEG: Premature end of JPEG file\r\n"
+                                                  "L'image est ouverte telle qu'elle a pu être lue.");
+  EXPECT_EQ(warning->icon, QStringLiteral("warning"));
+
+  // A whole photo opens without a word.
+  ui().clearCalls();
+  open(path("whole.jpg"));
+  EXPECT_TRUE(std::none_of(ui().calls().begin(), ui().calls().end(),
+                           [](const auto& c) { return c.title == "Image incomplète"; }));
+}
+
+TEST_F(DamagedFilesTest, AnExifNumberThatTrappedTheOldFormattingOpens) {
+  // FNumber 80000000/FFFFFFFF: FreeImage's formatting divides INT_MIN by -1 (SIGFPE).
+  const QString p = kittest::jpegWithExif(
+      path("fnumber.jpg"), kittest::exifBlock({{0x0110, 2, "Camera"}}, {{0x829D, 5, {}, 0x80000000u, 0xFFFFFFFFu}}));
+  open(p);
+  EXPECT_EQ(job.PathOrigine, p);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_TRUE(job.TexteExif2.contains("FNumber : F2147483648.0")) << job.TexteExif2.toStdString();
+  EXPECT_TRUE(job.TexteExif1.contains("Model : Camera"));
+}

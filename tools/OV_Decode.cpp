@@ -1,0 +1,185 @@
+// OV_Decode: reads image files for Ostravel, in a process of its own, so that a file
+// that makes FreeImage crash or hang ends this helper and never the program.
+//
+// Started by the program with a socket as descriptor 3. For each request (a
+// decoder::Request with the open file attached) it answers with a decoder::Answer and
+// two sealed memory files: the head and the pixels (DecodeReply.h). It ends when the
+// program closes the socket, and ends itself a little after a request's time limit.
+#include <FreeImage.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/imagekit/decode/DecodeWork.h"
+#include "tools/DecodeStore.h"
+
+namespace {
+
+constexpr int kSocket = 3;
+
+// ---- the protocol ----
+
+// Waits for the next request; false when the program has gone or broke the protocol.
+bool receive(decoder::Request& request, int& fileFd) {
+  fileFd = -1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
+  iovec iov{&request, sizeof request};
+  msghdr msg{};
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  msg.msg_control = control;
+  msg.msg_controllen = sizeof control;
+  ssize_t n;
+  do {
+    n = ::recvmsg(kSocket, &msg, MSG_CMSG_CLOEXEC);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+      if (fileFd < 0) fileFd = fd;
+      else ::close(fd);
+    }
+  }
+  return n == static_cast<ssize_t>(sizeof request) && fileFd >= 0 && request.magic == decoder::kMagic &&
+         request.version == decoder::kVersion;
+}
+
+// A sealed memory file holding the bytes given; -1 on failure.
+int sealedFile(const void* bytes, size_t size, void (*write)(const void*, unsigned char*)) {
+  const int fd = ::memfd_create("ostravel-decode", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return -1;
+  bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  if (ok && size) {
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ok = at != MAP_FAILED;
+    if (ok) {
+      write(bytes, static_cast<unsigned char*>(at));
+      ::munmap(at, size);
+    }
+  }
+  ok = ok && ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+  if (!ok) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool answer(const decoder::Request& request, decoder::Decoded& d) {
+  decoder::finish(d);
+  const uint64_t pixelsSize = d.image.pixelsSize;
+  const int head = sealedFile(&d, d.head.size(), [](const void* p, unsigned char* out) {
+    const auto& dd = *static_cast<const decoder::Decoded*>(p);
+    std::memcpy(out, dd.head.data(), dd.head.size());
+  });
+  int pixels = -1;
+  bool ownPixels = false;
+  if (pixelsSize) {
+    pixels = decodestore::storedPixels(d.dib, pixelsSize);
+    if (pixels < 0) {
+      pixels = sealedFile(&d, pixelsSize, [](const void* p, unsigned char* out) {
+        decoder::copyPixels(*static_cast<const decoder::Decoded*>(p), out);
+      });
+      ownPixels = true;
+    }
+  }
+  bool ok = head >= 0 && (!pixelsSize || pixels >= 0);
+  if (ok) {
+    decoder::Answer a;
+    a.serial = request.serial;
+    a.headSize = d.head.size();
+    a.pixelsSize = pixelsSize;
+    const int fds[2] = {head, pixels};
+    const int count = pixelsSize ? 2 : 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 2)] = {};
+    iovec iov{&a, sizeof a};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = CMSG_SPACE(sizeof(int) * count);
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int) * count);
+    std::memcpy(CMSG_DATA(c), fds, sizeof(int) * count);
+    ssize_t n;
+    do {
+      n = ::sendmsg(kSocket, &msg, MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    ok = n == static_cast<ssize_t>(sizeof a);
+  }
+  if (head >= 0) ::close(head);
+  if (ownPixels && pixels >= 0) ::close(pixels);
+  return ok;
+}
+
+void decodeFile(int fileFd, const decoder::Request& request, decoder::Decoded& d) {
+  struct stat st {};
+  if (::fstat(fileFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    decoder::decodeBytes(nullptr, 0, request, d);
+    return;
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  // The file is mapped, not copied. Should it shrink meanwhile, the fault ends this
+  // helper, which the program reports as a failed load.
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fileFd, 0);
+  if (at != MAP_FAILED) {
+    decoder::decodeBytes(static_cast<unsigned char*>(at), size, request, d);
+    ::munmap(at, size);
+    return;
+  }
+  std::vector<unsigned char> bytes(size);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fileFd, bytes.data() + got, size - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  decoder::decodeBytes(bytes.data(), got, request, d);
+}
+
+}  // namespace
+
+int main() {
+  // A crash here is expected now and then; it leaves no core file behind.
+  rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+  ::signal(SIGPIPE, SIG_IGN);
+  decoder::start();
+  for (;;) {
+    decoder::Request request;
+    int fileFd = -1;
+    if (!receive(request, fileFd)) {
+      if (fileFd >= 0) ::close(fileFd);
+      break;
+    }
+    // Never outlive the program's patience, even stuck inside a decoder.
+    ::alarm(request.timeLimitSeconds ? request.timeLimitSeconds + 2 : 0);
+    bool ok;
+    {
+      decoder::Decoded d;
+      decodeFile(fileFd, request, d);
+      ::close(fileFd);
+      ok = answer(request, d);
+      // The image and its memory go once the program has its answer.
+    }
+    ::alarm(0);
+    if (!ok) break;
+  }
+  // Straight out: nothing to flush, and no leak report of a library's caches.
+  ::_exit(0);
+}
