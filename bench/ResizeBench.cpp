@@ -1,18 +1,30 @@
-// Resize, like for like in one process: the kit (our resampler on one thread and on every
-// core), FreeImage's own rescaler, and ImageMagick's library (one thread and every core),
-// on the same photos, for the four methods of the resize dialog.
+// Resize, like for like: the kit (our resampler on one thread and on every core),
+// FreeImage's own rescaler and ImageMagick's library (one thread, and as many as it
+// allows itself), all in this process; Pillow in a Python interpreter of its own, timed
+// inside it. The same photos, the four methods of the resize dialog.
 //
 // Every figure is warm: the source image is decoded once, before any timing, and every
 // result is freed outside the timed region. Runs alternate between the contenders; the
 // table gives the median and the minimum of each.
 //
+// ImageMagick 6.9 sizes its OpenMP team by the output (the horizontal pass by its width,
+// the vertical pass by its height): one thread for an output of 1024 pixels or less,
+// whatever its thread limit, all of them only from 8192 pixels. The table shows the
+// largest team it asked for (counted here, around libgomp's GOMP_parallel).
+// Pillow has no B-spline, and its bicubic is Keys' cubic (a = -0.5), not Mitchell's: the
+// same width, the same work.
+//
 //   resize_bench [--runs N]
 #include <FreeImage.h>
+#include <dlfcn.h>
 #include <magick/MagickCore.h>
 
 #include <omp.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,10 +32,31 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
+#include "bench/PillowPipe.h"
 #include "platform/imagekit/Resample.h"
+
+namespace {
+
+// The largest OpenMP team asked for since the last reset.
+std::atomic<unsigned> largestTeam{0};
+
+}  // namespace
+
+// Counts the team of every OpenMP parallel region (ImageMagick's among them) and hands
+// the region to libgomp.
+extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned threads, unsigned flags) {
+  using Real = void (*)(void (*)(void*), void*, unsigned, unsigned);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+  const unsigned team = threads ? threads : static_cast<unsigned>(omp_get_max_threads());
+  unsigned seen = largestTeam.load();
+  while (team > seen && !largestTeam.compare_exchange_weak(seen, team)) {
+  }
+  real(fn, data, threads, flags);
+}
 
 namespace {
 
@@ -82,23 +115,28 @@ Image* toMagick(FIBITMAP* dib) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
   int runs = 9;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
   MagickCoreGenesis(argv[0], MagickFalse);
   FreeImage_Initialise();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::printf("Resize, warm, in one process: median / minimum of %d alternated runs, ms (%u cores)\n", runs, cores);
+  bench::PillowPipe pillow;
+  const bool withPillow = pillow.start();
+  QTemporaryDir tmp;
+  std::printf("Resize, warm: median / minimum of %d alternated runs, ms (%u cores)\n", runs, cores);
 
   struct Method {
     FREE_IMAGE_FILTER fi;
     FilterTypes magick;
     const char* name;
+    const char* pillow;  // nullptr: Pillow has none
   };
-  const Method methods[] = {{FILTER_BILINEAR, TriangleFilter, "bilinear"},
-                            {FILTER_BSPLINE, SplineFilter, "b-spline"},
-                            {FILTER_LANCZOS3, LanczosFilter, "lanczos3"},
-                            {FILTER_BICUBIC, MitchellFilter, "bicubic"}};
+  const Method methods[] = {{FILTER_BILINEAR, TriangleFilter, "bilinear", "bilinear"},
+                            {FILTER_BSPLINE, SplineFilter, "b-spline", nullptr},
+                            {FILTER_LANCZOS3, LanczosFilter, "lanczos3", "lanczos"},
+                            {FILTER_BICUBIC, MitchellFilter, "bicubic", "bicubic"}};
   struct Job {
     int sw, sh, dw, dh;
   };
@@ -107,8 +145,13 @@ int main(int argc, char** argv) {
   for (const Job& job : jobs) {
     FIBITMAP* src = makePhoto(job.sw, job.sh);
     Image* msrc = toMagick(src);
+    const QString ppm = tmp.path() + QStringLiteral("/photo%1.ppm").arg(job.sw);
+    if (withPillow && !FreeImage_Save(FIF_PPMRAW, src, QFile::encodeName(ppm).constData(), 0)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(ppm));
+      return 1;
+    }
     std::printf("\n%d x %d -> %d x %d\n", job.sw, job.sh, job.dw, job.dh);
-    std::printf("  %-9s %-28s %9s %9s %10s\n", "method", "contender", "median", "min", "IM1/this");
+    std::printf("  %-9s %-30s %9s %9s %9s %8s\n", "method", "contender", "median", "min", "IM1/this", "threads");
     for (const Method& m : methods) {
       auto freeDib = [](void* p) { FreeImage_Unload(static_cast<FIBITMAP*>(p)); };
       auto freeMagick = [](void* p) { DestroyImage(static_cast<Image*>(p)); };
@@ -122,6 +165,7 @@ int main(int argc, char** argv) {
           return out;
         };
       };
+      std::vector<unsigned> teams;
       std::vector<Contender> cs = {
           {"kit, 1 thread", [&, m] { return static_cast<void*>(imagekit::resample(src, job.dw, job.dh, m.fi, 1)); },
            freeDib, {}},
@@ -132,19 +176,39 @@ int main(int argc, char** argv) {
           {"ImageMagick, 1 thread", magick(1), freeMagick, {}},
           {"ImageMagick, threads allowed", magick(cores), freeMagick, {}},
       };
+      const size_t pillowAt = cs.size();
+      if (withPillow && m.pillow) cs.push_back({"Pillow (timed inside Python)", nullptr, nullptr, {}});
+      teams.assign(cs.size(), 0);
       for (int r = 0; r < runs; ++r) {
-        for (Contender& c : cs) {
+        for (size_t i = 0; i < cs.size(); ++i) {
+          Contender& c = cs[i];
+          if (i == pillowAt) {
+            const auto ms = pillow.ask(
+                QStringLiteral("resize %1 %2 %3 %4").arg(ppm).arg(job.dw).arg(job.dh).arg(QLatin1String(m.pillow)));
+            if (ms.size() != 1) {
+              std::fprintf(stderr, "Pillow gave no answer\n");
+              return 1;
+            }
+            c.stats.ms.push_back(ms[0]);
+            continue;
+          }
+          largestTeam = 0;
           QElapsedTimer t;
           t.start();
           void* out = c.run();
           c.stats.ms.push_back(t.nsecsElapsed() / 1e6);
           c.release(out);
+          teams[i] = std::max(teams[i], largestTeam.load());
         }
       }
       const double im1 = cs[3].stats.median();
-      for (const Contender& c : cs)
-        std::printf("  %-9s %-28s %9.1f %9.1f %10.2f\n", m.name, c.name, c.stats.median(), c.stats.minimum(),
-                    im1 / c.stats.median());
+      for (size_t i = 0; i < cs.size(); ++i) {
+        const Contender& c = cs[i];
+        char team[16] = "";
+        if (i == 3 || i == 4) std::snprintf(team, sizeof team, "%u", teams[i]);
+        std::printf("  %-9s %-30s %9.1f %9.1f %9.2f %8s\n", m.name, c.name, c.stats.median(), c.stats.minimum(),
+                    im1 / c.stats.median(), team);
+      }
     }
     DestroyImage(msrc);
     FreeImage_Unload(src);
