@@ -58,23 +58,6 @@ void makeTree(const QString& root, int files, int perFolder) {
   }
 }
 
-// A textured 24-bit picture, so that the decoder has a real picture's work.
-QImage makePhoto(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int> noise(-6, 6);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const int t = int(20 * std::sin(x * 0.05) * std::cos(y * 0.04));
-      line[x] = qRgb(std::clamp(80 + 100 * x / w + t + noise(rng), 0, 255),
-                     std::clamp(60 + 120 * y / h - t + noise(rng), 0, 255),
-                     std::clamp(150 - 50 * x / w + noise(rng), 0, 255));
-    }
-  }
-  return img;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +140,28 @@ int main(int argc, char** argv) {
            FreeImage_Unload(thumb);
            IO_DestroyImage(full);
          }, {}},
+        // Where the preview's time goes: its two reads.
+        {"  its header read (IO_LoadHeader)", [&] {
+           return bench::timeMs([&] {
+             int format = 0;
+             IO_LoadHeader(photo, full, format);
+           });
+         },
+         [&] { IO_DestroyImage(full); }, {}},
+        {"  its reduced decode (IO_LoadImage)", [&] {
+           return bench::timeMs([&] {
+             IO_LoadImage(photo, full, imageformat::JPEG, jpegReducedTo(2 * search::kThumbnailSide));
+           });
+         },
+         [&] { IO_DestroyImage(full); }, {}},
+        // For reference only: the decoder's own reduced decode in this process, which the
+        // program never runs (every decode goes to the helper).
+        {"reference: FreeImage's reduced decode", [&] {
+           return bench::timeMs([&] {
+             thumb = FreeImage_Load(FIF_JPEG, QFile::encodeName(photo).constData(), jpegReducedTo(2 * search::kThumbnailSide));
+           });
+         },
+         [&] { FreeImage_Unload(thumb); }, {}},
     };
     bench::alternate(cs, runs);
     for (const bench::Contender& c : cs)
