@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the timing programs (make bench) need beyond the build
-# and the tests: ImageMagick's library for resize_bench and job_bench, and Python's
-# Pillow for their Pillow side. Idempotent: a machine that has them does nothing.
+# and the tests: ImageMagick's libraries for resize_bench, job_bench and filter_bench,
+# and Python's Pillow for their Pillow side. Idempotent: a machine that has them does nothing.
 set -euo pipefail
 
-packages=(libmagickcore-6.q16-dev python3 python3-pil)
+packages=(libmagickcore-6.q16-dev libmagickwand-6.q16-dev python3 python3-pil)
 
 missing=()
 for p in "${packages[@]}"; do
