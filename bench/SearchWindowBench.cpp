@@ -80,16 +80,19 @@ int main(int argc, char** argv) {
   const std::vector<int> points = {1000, 20000, 50000, 90000};
   std::vector<bench::Stats> latency(points.size());
   std::vector<int> late(points.size(), 0), kept(points.size(), 0);
+  std::vector<bench::Stats> listedAtKey(points.size());
   for (int r = 0; r < runs; ++r)
     for (size_t i = 0; i < points.size(); ++i) {
       const int at = points[i];
       QElapsedTimer sinceKey;
       bool wasRunning = false;
+      int listed = 0;
       QTimer poll;
       poll.setInterval(2);
       QObject::connect(&poll, &QTimer::timeout, f, [&] {
         if (sinceKey.isValid() || f->List2->count() < at) return;
         wasRunning = f->RechercheEnCours;
+        listed = f->List2->count();
         sinceKey.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
         QApplication::sendEvent(f->List2, &press);
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
       poll.stop();
       if (sinceKey.isValid() && wasRunning) {
         latency[i].ms.push_back(sinceKey.nsecsElapsed() / 1e6);
+        listedAtKey[i].ms.push_back(listed);
         kept[i] = f->List2->count();
       } else {
         ++late[i];
@@ -109,8 +113,11 @@ int main(int argc, char** argv) {
       std::printf("Escape at %5d listed: the search had always ended first (%d runs)\n", points[i], late[i]);
       continue;
     }
-    std::printf("Escape at %5d listed: ready again after median %8.1f ms   min %8.1f ms (%zu runs, %d entries kept",
-                points[i], latency[i].median(), latency[i].minimum(), latency[i].ms.size(), kept[i]);
+    // The lists fill in batches: the key goes at the first look that finds enough.
+    std::printf("Escape asked at %5d listed, pressed at %6.0f listed (median): ready again after median %7.1f ms"
+                "   min %7.1f ms (%zu runs, %d entries kept",
+                points[i], listedAtKey[i].median(), latency[i].median(), latency[i].minimum(), latency[i].ms.size(),
+                kept[i]);
     if (late[i]) std::printf("; %d runs left out: the search had ended before the key", late[i]);
     std::printf(")\n");
   }
