@@ -42,8 +42,9 @@ run: release
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# Timing programs, in the optimised build.
+# Timing programs, in the optimised build, with what they compare against.
 bench: deps $(RELEASE)/build.ninja
+	@scripts/install-bench-deps.sh
 	cmake -S . -B $(RELEASE) -DOSTRAVEL_BENCH=ON
 	cmake --build $(RELEASE) -j $(JOBS)
 

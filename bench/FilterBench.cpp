@@ -1,14 +1,17 @@
 // Times each filter of the filters window on photos of 1152 x 864 and 4000 x 3000,
-// beside the same operation done by ImageMagick (/usr/bin/convert, one thread) in the
-// same run. ImageMagick's time is its run on the raw photo minus its run that only reads
-// it. Prints medians in milliseconds and the ratio kit / ImageMagick.
+// beside the same operation done by ImageMagick on one thread, like for like: both in
+// this process, on a photo decoded once before any timing, each run on a copy made
+// before the clock and freed after it (ImageMagick through its wand's MogrifyImages, with
+// the options convert would take). Runs alternate; medians and minimums in milliseconds
+// and the ratio kit / ImageMagick of the medians. Without ImageMagick's wand library
+// (libmagickwand-6.q16-dev) the kit is timed alone.
 //
 //   filter_bench [--runs N] [--no-magick]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+#include "bench/MagickFilter.h"
+#endif
 #include "platform/imagekit/ImageKit.h"
 
 namespace {
@@ -39,35 +46,9 @@ QImage makePhoto(int w, int h, unsigned seed) {
   return img;
 }
 
-double median(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-}
-
 void die(const char* what) {
   std::fprintf(stderr, "filter_bench: %s: %s\n", what, qPrintable(Error_GetLast()));
   std::exit(1);
-}
-
-const QString kConvert = QStringLiteral("/usr/bin/convert");
-
-double magickMs(int runs, const QString& input, const QStringList& operation) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QProcess p;
-    QStringList args{QStringLiteral("-limit"), QStringLiteral("thread"), QStringLiteral("1"), input};
-    args << operation << QStringLiteral("null:");
-    QElapsedTimer timer;
-    timer.start();
-    p.start(kConvert, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-      std::fprintf(stderr, "filter_bench: convert %s failed: %s\n", qPrintable(operation.join(' ')),
-                   p.readAllStandardError().constData());
-      std::exit(1);
-    }
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  return median(t);
 }
 
 struct Filter {
@@ -89,7 +70,11 @@ QStringList convolve(const char* kernel, const char* scale = nullptr, const char
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int runs = 5;
-  bool magick = QFileInfo(kConvert).isExecutable();
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  bool magick = true;
+#else
+  bool magick = false;
+#endif
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
@@ -99,8 +84,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  qputenv("MAGICK_THREAD_LIMIT", "1");
-  qputenv("OMP_NUM_THREADS", "1");
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  if (magick) magickfilter::start(argv[0]);
+#endif
 
   const std::vector<Filter> filters = {
       {"brightness +10", [](ImageHandle& h) { return Effect_Brightness(h, 10); },
@@ -125,38 +111,55 @@ int main(int argc, char** argv) {
   };
 
   QTemporaryDir dir;
-  std::printf("Filters, median of %d runs, milliseconds; ImageMagick on one thread (%s)\n", runs,
-              magick ? "/usr/bin/convert" : "not run");
-  std::printf("  %-10s %-20s %9s %9s %7s\n", "photo", "filter", "kit", "magick", "ratio");
+  std::printf("Filters, warm, median and minimum of %d alternated runs, ms; ImageMagick in this process on one thread%s\n",
+              runs, magick ? "" : " (not run)");
+  std::printf("  %-10s %-20s %9s %9s %9s %9s %7s\n", "photo", "filter", "kit", "kit min", "magick", "min", "ratio");
   struct Size { const char* name; int w, h; };
   for (const Size& s : {Size{"1152x864", 1152, 864}, Size{"4000x3000", 4000, 3000}}) {
     ImageHandle photo = nullptr;
     if (!Convert_PictureToImage(makePhoto(s.w, s.h, static_cast<unsigned>(s.w)), photo)) die("make photo");
     const QString ppm = dir.filePath(QStringLiteral("%1.ppm").arg(QString::fromLatin1(s.name)));
     if (!IO_SaveImage(photo, ppm, 15 /* raw PPM */, 0, true)) die("write ppm");
-    const double readMs = magick ? magickMs(runs, ppm, {}) : 0;
+    void* magickPhoto = nullptr;
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+    if (magick && !(magickPhoto = magickfilter::read(QFile::encodeName(ppm).toStdString()))) die("ImageMagick read");
+#endif
     for (const Filter& f : filters) {
-      std::vector<double> t;
-      for (int i = 0; i < runs; ++i) {
-        ImageHandle work = nullptr;
-        if (!IO_Copy(photo, work)) die("copy");
-        QElapsedTimer timer;
-        timer.start();
-        if (!f.kit(work)) die(f.name);
-        t.push_back(timer.nsecsElapsed() / 1e6);
-        IO_DestroyImage(work);
-      }
-      const double kit = median(t);
-      if (magick) {
-        const double im = std::max(0.01, magickMs(runs, ppm, f.magick) - readMs);
-        std::printf("  %-10s %-20s %9.2f %9.2f %7.2f\n", s.name, f.name, kit, im, kit / im);
+      ImageHandle work = nullptr;
+      std::vector<bench::Contender> cs = {{"kit", [&] {
+                                             if (!IO_Copy(photo, work)) die("copy");
+                                             return bench::timeMs([&] { if (!f.kit(work)) die(f.name); });
+                                           },
+                                           [&] { IO_DestroyImage(work); }, {}}};
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+      std::vector<std::string> options;
+      for (const QString& o : f.magick) options.push_back(o.toStdString());
+      if (magick)
+        cs.push_back({"magick", [&] {
+                        const double ms = magickfilter::apply(magickPhoto, options);
+                        if (ms < 0) die("ImageMagick");
+                        return ms;
+                      },
+                      nullptr, {}});
+#endif
+      bench::alternate(cs, runs);
+      const bench::Stats& k = cs[0].stats;
+      if (cs.size() > 1) {
+        const bench::Stats& m = cs[1].stats;
+        std::printf("  %-10s %-20s %9.2f %9.2f %9.2f %9.2f %7.2f\n", s.name, f.name, k.median(), k.minimum(), m.median(),
+                    m.minimum(), k.median() / m.median());
       } else {
-        std::printf("  %-10s %-20s %9.2f\n", s.name, f.name, kit);
+        std::printf("  %-10s %-20s %9.2f %9.2f\n", s.name, f.name, k.median(), k.minimum());
       }
       std::fflush(stdout);
     }
-    if (magick) std::printf("  %-10s %-20s %9s %9.2f\n", s.name, "(magick read only)", "", readMs);
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+    magickfilter::release(magickPhoto);
+#endif
     IO_DestroyImage(photo);
   }
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  if (magick) magickfilter::stop();
+#endif
   return 0;
 }

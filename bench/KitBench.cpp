@@ -1,80 +1,34 @@
-// Times the imaging kit on two photos, 4000 x 3000 and 640 x 480: load (with the
-// display picture), resize by each method, JPEG save. Prints medians in milliseconds.
+// Times the imaging kit on two photos, 4000 x 3000 and 640 x 480: load (against
+// FreeImage's own decode in this process, runs alternated), the display picture, resize
+// by each method, JPEG save; and open-and-show of a 24-megapixel photo against
+// FreeImage's decode. Every figure is warm (the file in the page cache, the decoding
+// helper running); each image a step makes is freed after the clock stops, except the
+// source of a resize, which Effect_Resize itself frees (that is part of the step).
+// Prints medians and minimums in milliseconds. The comparisons with other libraries
+// are resize_bench and job_bench.
 //
-//   kit_bench [--runs N] [--inputs DIR] [--csv FILE]
-//
-// --inputs DIR keeps the generated photos there (JPEG, and PPM for other programs);
-// --csv FILE writes "photo,step,ms" lines for bench/compare_imagemagick.sh.
+//   kit_bench [--runs N]
 #include <FreeImage.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <functional>
-#include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/imagekit/ImageKit.h"
 
 namespace {
 
-// A synthetic photograph: soft gradients, round shapes, fine texture and sensor noise,
-// so that the JPEG codec and the filters have the work of a real picture.
-QImage makePhoto(int w, int h, unsigned seed) {
-  QImage img(w, h, QImage::Format_RGB32);
-  std::mt19937 rng(seed);
-  std::normal_distribution<float> noise(0.0f, 4.0f);
-  struct Blob { float x, y, r, cr, cg, cb; };
-  std::vector<Blob> blobs;
-  std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  for (int i = 0; i < 40; ++i) {
-    blobs.push_back({u(rng) * w, u(rng) * h, (0.03f + 0.12f * u(rng)) * w, u(rng) * 255, u(rng) * 255, u(rng) * 255});
-  }
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      float r = 60 + 120.0f * x / w, g = 90 + 100.0f * y / h, b = 140 - 60.0f * x / w;
-      for (const Blob& bl : blobs) {
-        const float dx = x - bl.x, dy = y - bl.y;
-        const float d2 = (dx * dx + dy * dy) / (bl.r * bl.r);
-        if (d2 < 1.0f) {
-          const float k = 1.0f - d2;
-          r += (bl.cr - r) * k * 0.7f;
-          g += (bl.cg - g) * k * 0.7f;
-          b += (bl.cb - b) * k * 0.7f;
-        }
-      }
-      const float t = 12.0f * std::sin(x * 0.21f) * std::cos(y * 0.17f);
-      auto c = [&](float v) { return static_cast<int>(std::clamp(v + t + noise(rng), 0.0f, 255.0f)); };
-      line[x] = qRgb(c(r), c(g), c(b));
-    }
-  }
-  return img;
-}
-
-double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& body) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    if (setup) setup();
-    QElapsedTimer timer;
-    timer.start();
-    body();
-    t.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(t.begin(), t.end());
-  return t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-}
-
 void die(const char* what) {
   std::fprintf(stderr, "kit_bench: %s: %s\n", what, qPrintable(Error_GetLast()));
   std::exit(1);
+}
+
+void row(const char* photo, const std::string& step, const bench::Stats& s) {
+  std::printf("  %-10s %-26s %9.2f %9.2f\n", photo, step.c_str(), s.median(), s.minimum());
 }
 
 }  // namespace
@@ -82,69 +36,80 @@ void die(const char* what) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int runs = 7;
-  QString inputs, csvPath;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
-    else if (args[i] == "--inputs" && i + 1 < args.size()) inputs = args[++i];
-    else if (args[i] == "--csv" && i + 1 < args.size()) csvPath = args[++i];
-    else {
-      std::fprintf(stderr, "usage: kit_bench [--runs N] [--inputs DIR] [--csv FILE]\n");
+    if (args[i] == "--runs" && i + 1 < args.size()) {
+      runs = std::max(1, args[++i].toInt());
+    } else {
+      std::fprintf(stderr, "usage: kit_bench [--runs N]\n");
       return 2;
     }
   }
   QTemporaryDir scratch;
-  const QString dir = inputs.isEmpty() ? scratch.path() : inputs;
-  QDir().mkpath(dir);
+  const QString dir = scratch.path();
 
   struct Photo { const char* name; int w, h, tw, th; };
   const Photo photos[] = {{"photo4000", 4000, 3000, 1024, 768}, {"photo640", 640, 480, 480, 360}};
   const char* methodNames[] = {"", "bilinear", "b-spline", "lanczos3", "bicubic"};
 
-  QString csv;
-  std::printf("Imaging kit, median of %d runs, milliseconds (%s)\n", runs, FreeImage_GetVersion());
+  std::printf("Imaging kit (%s), warm, median and minimum of alternated runs, ms\n", FreeImage_GetVersion());
+  std::printf("  %-10s %-26s %9s %9s\n", "photo", "step", "median", "min");
   for (const Photo& p : photos) {
     const QString jpg = dir + "/" + p.name + ".jpg";
     {
       ImageHandle src = nullptr;
-      if (!Convert_PictureToImage(makePhoto(p.w, p.h, p.w), src)) die("make photo");
+      if (!Convert_PictureToImage(bench::makePhoto(p.w, p.h, p.w), src)) die("make photo");
       if (!IO_SaveImage(src, jpg, imageformat::JPEG, 90, true)) die("write photo");
-      if (!inputs.isEmpty() && !IO_SaveImage(src, dir + "/" + p.name + ".ppm", 15 /* raw PPM */, 0, true)) die("write ppm");
       IO_DestroyImage(src);
     }
     const int n = p.w * p.h > 1000000 ? runs : runs * 3;
-    auto row = [&](const QString& step, double ms) {
-      std::printf("  %-10s %-22s %9.2f\n", p.name, qPrintable(step), ms);
-      csv += QStringLiteral("%1,%2,%3\n").arg(p.name, step).arg(ms, 0, 'f', 3);
-    };
-    std::printf("%s: %d x %d, %lld KB\n", p.name, p.w, p.h, QFile(jpg).size() / 1024);
+    std::printf("%s: %d x %d, %lld KB, %d runs\n", p.name, p.w, p.h, QFile(jpg).size() / 1024, n);
 
+    // The kit's load against FreeImage's decode in this process.
     const QByteArray native = QFile::encodeName(jpg);
-    row("decode (FreeImage)", medianMs(n, nullptr, [&] {
-      FIBITMAP* d = FreeImage_Load(FIF_JPEG, native.constData(), 0);
-      if (!d) die("FreeImage_Load");
-      FreeImage_Unload(d);
-    }));
+    FIBITMAP* decoded = nullptr;
     ImageHandle h = nullptr;
-    row("load", medianMs(n, nullptr, [&] {
-      if (!IO_LoadImage(jpg, h, -1, 0)) die("load");
-    }));
+    std::vector<bench::Contender> load = {
+        {"decode (FreeImage)", [&] { return bench::timeMs([&] { decoded = FreeImage_Load(FIF_JPEG, native.constData(), 0); }); },
+         [&] {
+           if (!decoded) die("FreeImage_Load");
+           FreeImage_Unload(decoded);
+         }, {}},
+        {"load (IO_LoadImage)", [&] { return bench::timeMs([&] { if (!IO_LoadImage(jpg, h, -1, 0)) die("load"); }); },
+         [&] { IO_DestroyImage(h); }, {}},
+    };
+    bench::alternate(load, n);
+    for (const bench::Contender& c : load) row(p.name, c.name, c.stats);
+
+    if (!IO_LoadImage(jpg, h, -1, 0)) die("load");
     QImage picture;
-    row("picture", medianMs(n, nullptr, [&] {
-      if (!Convert_ImageToPicture(h, picture)) die("picture");
-    }));
-    for (int m = 1; m <= 4; ++m) {
-      ImageHandle work = nullptr;
-      row(QStringLiteral("resize %1 %2").arg(m).arg(methodNames[m]),
-          medianMs(n, [&] { IO_Copy(h, work); }, [&] {
-            if (!Effect_Resize(work, p.tw, p.th, m)) die("resize");
-          }));
-      IO_DestroyImage(work);
-    }
+    bench::Contender show{"picture", [&] { return bench::timeMs([&] { if (!Convert_ImageToPicture(h, picture)) die("picture"); }); },
+                          [&] { picture = QImage(); }, {}};
+    std::vector<bench::Contender> one{show};
+    bench::alternate(one, n);
+    row(p.name, one[0].name, one[0].stats);
+
+    std::vector<bench::Contender> resizes;
+    ImageHandle work = nullptr;
+    for (int m = 1; m <= 4; ++m)
+      resizes.push_back({std::string("resize ") + std::to_string(m) + " " + methodNames[m],
+                         [&, m] {
+                           if (!IO_Copy(h, work)) die("copy");
+                           return bench::timeMs([&] { if (!Effect_Resize(work, p.tw, p.th, m)) die("resize"); });
+                         },
+                         [&] { IO_DestroyImage(work); }, {}});
+    bench::alternate(resizes, n);
+    for (const bench::Contender& c : resizes) row(p.name, c.name, c.stats);
+
     const QString out = dir + "/" + p.name + "-out.jpg";
-    row("save jpeg 94", medianMs(n, nullptr, [&] {
-      if (!IO_SaveImage(h, out, imageformat::JPEG, 94, true)) die("save");
-    }));
+    std::vector<bench::Contender> save{{"save jpeg 94", [&] {
+                                          return bench::timeMs([&] {
+                                            if (!IO_SaveImage(h, out, imageformat::JPEG, 94, true)) die("save");
+                                          });
+                                        },
+                                        nullptr, {}}};
+    bench::alternate(save, n);
+    row(p.name, save[0].name, save[0].stats);
     IO_DestroyImage(h);
   }
   {
@@ -152,31 +117,33 @@ int main(int argc, char** argv) {
     // FreeImage's own decode of a 24-megapixel JPEG.
     const QString jpg = dir + "/photo6000.jpg";
     ImageHandle src = nullptr;
-    if (!Convert_PictureToImage(makePhoto(6000, 4000, 6000), src)) die("make photo");
+    if (!Convert_PictureToImage(bench::makePhoto(6000, 4000, 6000), src)) die("make photo");
     if (!IO_SaveImage(src, jpg, imageformat::JPEG, 90, true)) die("write photo");
     IO_DestroyImage(src);
     const QByteArray native = QFile::encodeName(jpg);
-    const double decode = medianMs(runs, nullptr, [&] {
-      FIBITMAP* d = FreeImage_Load(FIF_JPEG, native.constData(), 0);
-      if (!d) die("FreeImage_Load");
-      FreeImage_Unload(d);
-    });
+    FIBITMAP* decoded = nullptr;
     ImageHandle h = nullptr;
     QImage picture;
-    const double shown = medianMs(runs, [&] { IO_DestroyImage(h); picture = QImage(); }, [&] {
-      if (!IO_LoadImage(jpg, h, -1, 0) || !Convert_ImageToPicture(h, picture)) die("load and show");
-    });
-    IO_DestroyImage(h);
-    std::printf("photo6000: 6000 x 4000, %lld KB\n", QFile(jpg).size() / 1024);
-    std::printf("  %-10s %-22s %9.2f\n", "photo6000", "decode (FreeImage)", decode);
-    std::printf("  %-10s %-22s %9.2f\n", "photo6000", "load + picture", shown);
-    std::printf("  %-10s %-22s %9.2f\n", "photo6000", "ratio (goal <= 1.5)", shown / decode);
-    csv += QStringLiteral("photo6000,show ratio,%1\n").arg(shown / decode, 0, 'f', 3);
-  }
-  if (!csvPath.isEmpty()) {
-    QFile f(csvPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
-    f.write(csv.toUtf8());
+    std::vector<bench::Contender> cs = {
+        {"decode (FreeImage)", [&] { return bench::timeMs([&] { decoded = FreeImage_Load(FIF_JPEG, native.constData(), 0); }); },
+         [&] {
+           if (!decoded) die("FreeImage_Load");
+           FreeImage_Unload(decoded);
+         }, {}},
+        {"load + picture", [&] {
+           return bench::timeMs([&] {
+             if (!IO_LoadImage(jpg, h, -1, 0) || !Convert_ImageToPicture(h, picture)) die("load and show");
+           });
+         },
+         [&] {
+           IO_DestroyImage(h);
+           picture = QImage();
+         }, {}},
+    };
+    bench::alternate(cs, runs);
+    std::printf("photo6000: 6000 x 4000, %lld KB, %d runs\n", QFile(jpg).size() / 1024, runs);
+    for (const bench::Contender& c : cs) row("photo6000", c.name, c.stats);
+    std::printf("  %-10s %-26s %9.2f\n", "photo6000", "ratio of medians (<= 1.5)", cs[1].stats.median() / cs[0].stats.median());
   }
   return 0;
 }

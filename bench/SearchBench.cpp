@@ -1,6 +1,9 @@
 // Times the search window's work: a search of a tree of 100 000 files (and of one folder
-// holding them all), how soon a stop ends a running search, and the preview (full load,
-// thumbnail, information) of a 24-megapixel JPEG. Prints medians in milliseconds.
+// holding them all), how soon a stop ends a running search, and the preview (thumbnail,
+// information lines, texts) of 24-megapixel JPEGs against the former way (a full decode,
+// then the thumbnail). The searches print medians; the previews are warm (the file in
+// the page cache, the decoding helper running), alternated with the former way, medians
+// and minimums.
 //
 //   search_bench [--runs N] [--files N]
 #include <QCoreApplication>
@@ -21,6 +24,7 @@
 
 #include <FreeImage.h>
 
+#include "bench/BenchSupport.h"
 #include "mainwindow/SearchEngine.h"
 #include "mainwindow/SearchPreview.h"
 #include "platform/imagekit/ImageKit.h"
@@ -52,23 +56,6 @@ void makeTree(const QString& root, int files, int perFolder) {
     QFile f(QString("%1/f%2.%3").arg(dir).arg(i).arg(i % 10 == 0 ? "jpg" : "dat"));
     f.open(QIODevice::WriteOnly);
   }
-}
-
-// A textured 24-bit picture, so that the decoder has a real picture's work.
-QImage makePhoto(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int> noise(-6, 6);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const int t = int(20 * std::sin(x * 0.05) * std::cos(y * 0.04));
-      line[x] = qRgb(std::clamp(80 + 100 * x / w + t + noise(rng), 0, 255),
-                     std::clamp(60 + 120 * y / h - t + noise(rng), 0, 255),
-                     std::clamp(150 - 50 * x / w + noise(rng), 0, 255));
-    }
-  }
-  return img;
 }
 
 }  // namespace
@@ -121,28 +108,64 @@ int main(int argc, char** argv) {
   std::printf("  %-40s %8.3f ms  (worst %.3f ms of 20)\n", "stop to end of search",
               median(latencies), *std::max_element(latencies.begin(), latencies.end()));
 
-  const QString photo = tmp.path() + "/24mp.jpg";
-  {
-    ImageHandle h = nullptr;
-    Convert_PictureToImage(makePhoto(6000, 4000), h);
-    IO_SaveImage(h, photo, imageformat::JPEG, 90, true);
-    IO_DestroyImage(h);
+  // The bench's usual photo (mild noise), and a dense one: strong grain, quality 95,
+  // about three times the bytes, as a camera's fine JPEG.
+  struct Photo {
+    const char* label;
+    float noise;
+    int quality;
+  };
+  for (const Photo& ph : {Photo{"24 MP, quality 90", 4.0f, 90}, Photo{"24 MP, grainy, quality 95", 14.0f, 95}}) {
+    const QString photo = tmp.path() + QStringLiteral("/24mp-%1.jpg").arg(ph.quality);
+    {
+      ImageHandle h = nullptr;
+      Convert_PictureToImage(bench::makePhoto(6000, 4000, 11, ph.noise), h);
+      IO_SaveImage(h, photo, imageformat::JPEG, ph.quality, true);
+      IO_DestroyImage(h);
+    }
+    std::printf("preview of a 6000 x 4000 JPEG (%s, %lld KB), warm, %d alternated runs:\n", ph.label,
+                static_cast<long long>(QFileInfo(photo).size() / 1024), runs);
+    ImageHandle full = nullptr;
+    FIBITMAP* thumb = nullptr;
+    std::vector<bench::Contender> cs = {
+        {"preview (header, reduced decode)", [&] { return bench::timeMs([&] { search::buildPreview(photo); }); },
+         nullptr, {}},
+        {"former: full decode + thumbnail", [&] {
+           return bench::timeMs([&] {
+             IO_LoadImage(photo, full);
+             thumb = FreeImage_MakeThumbnail(full, search::kThumbnailSide, TRUE);
+           });
+         },
+         [&] {
+           FreeImage_Unload(thumb);
+           IO_DestroyImage(full);
+         }, {}},
+        // Where the preview's time goes: its two reads.
+        {"  its header read (IO_LoadHeader)", [&] {
+           return bench::timeMs([&] {
+             int format = 0;
+             IO_LoadHeader(photo, full, format);
+           });
+         },
+         [&] { IO_DestroyImage(full); }, {}},
+        {"  its reduced decode (IO_LoadImage)", [&] {
+           return bench::timeMs([&] {
+             IO_LoadImage(photo, full, imageformat::JPEG, jpegReducedTo(2 * search::kThumbnailSide));
+           });
+         },
+         [&] { IO_DestroyImage(full); }, {}},
+        // For reference only: the decoder's own reduced decode in this process, which the
+        // program never runs (every decode goes to the helper).
+        {"reference: FreeImage's reduced decode", [&] {
+           return bench::timeMs([&] {
+             thumb = FreeImage_Load(FIF_JPEG, QFile::encodeName(photo).constData(), jpegReducedTo(2 * search::kThumbnailSide));
+           });
+         },
+         [&] { FreeImage_Unload(thumb); }, {}},
+    };
+    bench::alternate(cs, runs);
+    for (const bench::Contender& c : cs)
+      std::printf("  %-40s median %8.1f ms   min %8.1f ms\n", c.name.c_str(), c.stats.median(), c.stats.minimum());
   }
-  std::printf("preview of a 6000 x 4000 JPEG (%lld bytes), median of %d runs:\n",
-              static_cast<long long>(QFileInfo(photo).size()), runs);
-  ImageHandle full = nullptr;
-  const double load = timeIt(runs, [&] {
-    IO_DestroyImage(full);
-    IO_LoadImage(photo, full);
-  });
-  const double thumb = timeIt(runs, [&] {
-    FIBITMAP* t = FreeImage_MakeThumbnail(full, search::kThumbnailSide, TRUE);
-    FreeImage_Unload(t);
-  });
-  IO_DestroyImage(full);
-  const double whole = timeIt(runs, [&] { search::buildPreview(photo); });
-  std::printf("  %-40s %8.1f ms\n", "load (full decode)", load);
-  std::printf("  %-40s %8.1f ms\n", "thumbnail 193 px from the loaded image", thumb);
-  std::printf("  %-40s %8.1f ms\n", "whole preview (load, thumbnail, texts)", whole);
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <FreeImage.h>
 
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
 
 #include "platform/Numbers.h"
 
@@ -27,16 +29,55 @@ QString infoText(const ImageInfo& info, qint64 fileBytes) {
   return t;
 }
 
+int thumbnailLoadFlags(int format, int width, int height) {
+  // Worth it once the decoder can halve the image at least once and stay above twice
+  // the thumbnail (the thumbnail's own filter then has pixels to average).
+  if (format == imageformat::JPEG && std::max(width, height) >= 4 * kThumbnailSide)
+    return jpegReducedTo(2 * kThumbnailSide);
+  return 0;
+}
+
 Preview buildPreview(const QString& path) {
   Preview out;
-  ImageHandle image = nullptr;
-  if (!IO_LoadImage(path, image, -1, 0)) {
+  // The header first: it names the format and the size. A large JPEG is then decoded
+  // only as large as the thumbnail needs, its lines and texts taken from the header.
+  ImageHandle header = nullptr;
+  int format = imageformat::Unknown;
+  if (!IO_LoadHeader(path, header, format)) {
     // One message for a file that is not an image: the later steps would only repeat it.
     out.errors << kitError();
     return out;
   }
+  ImageInfo info;
+  ImageHandle image = nullptr;
+  int flags = 0;
+  if (FreeImage_HasPixels(header)) {
+    // A format read whole even when asked for its header only.
+    std::swap(image, header);
+  } else {
+    if (Info_ALL(header, info)) flags = thumbnailLoadFlags(format, info.width, info.height);
+    if (!IO_LoadImage(path, image, format, flags)) {
+      out.errors << kitError();
+      IO_DestroyImage(header);
+      return out;
+    }
+  }
+  // A reduced image keeps the file's texts, but its size is not the file's: the header
+  // tells. A whole one tells everything itself, as it always has.
+  ImageHandle facts = flags ? header : image;
 
-  FIBITMAP* thumb = FreeImage_MakeThumbnail(image, kThumbnailSide, TRUE);
+  FIBITMAP* thumb = nullptr;
+  if (flags) {
+    // The size FreeImage_MakeThumbnail gives the full image, from the reduced one.
+    int w = kThumbnailSide, h = kThumbnailSide;
+    if (info.width > info.height)
+      h = std::max(1, static_cast<int>(info.height * (double(kThumbnailSide) / info.width) + 0.5));
+    else
+      w = std::max(1, static_cast<int>(info.width * (double(kThumbnailSide) / info.height) + 0.5));
+    if (IO_Copy(image, thumb) && !Effect_Resize(thumb, w, h, 1)) IO_DestroyImage(thumb);
+  } else {
+    thumb = FreeImage_MakeThumbnail(image, kThumbnailSide, TRUE);
+  }
   if (!thumb) {
     imagekit::setLastError(QStringLiteral("the thumbnail cannot be made"));
     out.errors << kitError();
@@ -46,20 +87,24 @@ Preview buildPreview(const QString& path) {
   }
 
   QString exifMain, exifSub, comment;
-  if (!Metadata_Get_EXIF(image, exifMain, metamodel::ExifMain)) out.errors << kitError();
-  if (!Metadata_Get_EXIF(image, exifSub, metamodel::ExifSub)) out.errors << kitError();
-  if (!Metadata_Get_Comments(image, comment)) out.errors << kitError();
+  if (!Metadata_Get_EXIF(facts, exifMain, metamodel::ExifMain)) out.errors << kitError();
+  if (!Metadata_Get_EXIF(facts, exifSub, metamodel::ExifSub)) out.errors << kitError();
+  if (!Metadata_Get_Comments(facts, comment)) out.errors << kitError();
   if (!exifMain.isEmpty() || !exifSub.isEmpty()) out.metadata = exifMain + kCrLf + exifSub;
   if (!comment.isEmpty()) out.metadata = comment;
 
-  ImageInfo info;
-  if (Info_ALL(image, info))
+  if (Info_ALL(facts, info)) {
+    // The header has no pixels: the address is that of the pixels decoded for the preview.
+    ImageInfo decoded;
+    if (Info_ALL(image, decoded)) info.bitsAddress = decoded.bitsAddress;
     out.info = infoText(info, QFileInfo(path).size());
-  else
+  } else {
     out.errors << kitError();
+  }
 
   IO_DestroyImage(thumb);
   IO_DestroyImage(image);
+  IO_DestroyImage(header);
   return out;
 }
 

@@ -23,6 +23,10 @@ struct Preview {
 // error and an empty preview.
 Preview buildPreview(const QString& path);
 
+// FreeImage's load flags for the pixels of the thumbnail of a file of that format and
+// size: a large JPEG is decoded reduced by the decoder itself; 0 reads it whole.
+int thumbnailLoadFlags(int format, int width, int height);
+
 // The information lines of an image whose file is `fileBytes` long.
 QString infoText(const ImageInfo& info, qint64 fileBytes);
 

@@ -61,6 +61,17 @@ constexpr int GIF = 25;
 // by the kit's helper process (OV_Decode, beside the program): a file that crashes or
 // hangs the decoder fails to load like any unreadable file.
 bool IO_LoadImage(const QString& path, ImageHandle& handle, int format = -1, int flags = 0);
+// Reads what a file says about its image without decoding the pixels: size, depth,
+// pitch, palette, resolution and every metadata model, as IO_LoadImage gives them, in a
+// fraction of the time. The image has no pixels: Info_ALL gives its facts (pixel address
+// 0) and the Metadata_* functions read it; it is for looking at, not for pictures or
+// effects. format receives the file's format (the imageformat numbers). A failure reads
+// as IO_LoadImage's.
+bool IO_LoadHeader(const QString& path, ImageHandle& handle, int& format);
+// FreeImage's load flag for a JPEG decoded smaller by the decoder itself (libjpeg's DCT
+// scaling by 1/2, 1/4 or 1/8): the largest reduction whose longer side stays at least
+// `side` pixels. For JPEG files only.
+constexpr int jpegReducedTo(int side) { return side << 16; }
 // Writes an image file. format is FreeImage's number (0 BMP, 2 JPEG, 18 TIFF, ...);
 // flags are FreeImage's save flags (for JPEG the quality 1 to 100, 0 = 75). With
 // overwrite false an existing file is refused. The file is written under a temporary

@@ -59,10 +59,12 @@ FIBITMAP* writableFor(FREE_IMAGE_FORMAT fif, FIBITMAP* dib) {
 
 }  // namespace
 
-bool IO_LoadImage(const QString& path, ImageHandle& handle, int format, int flags) {
+namespace {
+
+// The read shared by IO_LoadImage and IO_LoadHeader; `found` receives the format read.
+bool loadFile(const char* op, const QString& path, ImageHandle& handle, int format, int flags, int* found) {
   imagekit::ensureStarted();
   imagekit::setLoadWarning({});
-  const char* op = "IO_LoadImage";
   if (path.isEmpty()) return fail(op, QStringLiteral("no file name"));
   QFileInfo info(path);
   if (!info.exists()) return fail(op, QStringLiteral("file not found: %1").arg(path));
@@ -90,6 +92,21 @@ bool IO_LoadImage(const QString& path, ImageHandle& handle, int format, int flag
   }
   imagekit::setLoadWarning(r.messages.split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("\r\n")));
   imagekit::replace(handle, r.dib);
+  if (found) *found = r.format;
+  return true;
+}
+
+}  // namespace
+
+bool IO_LoadImage(const QString& path, ImageHandle& handle, int format, int flags) {
+  return loadFile("IO_LoadImage", path, handle, format, flags, nullptr);
+}
+
+bool IO_LoadHeader(const QString& path, ImageHandle& handle, int& format) {
+  int found = imageformat::Unknown;
+  // The same read as far as the user can tell: its failures read as IO_LoadImage's.
+  if (!loadFile("IO_LoadImage", path, handle, imageformat::Unknown, FIF_LOAD_NOPIXELS, &found)) return false;
+  format = found;
   return true;
 }
 

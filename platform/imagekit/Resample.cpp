@@ -1,9 +1,11 @@
 #include "platform/imagekit/Resample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <thread>
@@ -186,44 +188,70 @@ const ByteToFloat kByteToFloat;
 inline float asFloat(uint8_t b) { return kByteToFloat.v[b]; }
 inline float asFloat(float f) { return f; }
 
+// One row through the horizontal pass: `line` is scratch room for the source row as
+// pixels of four floats.
+template <int C, class S, class D>
+void horizontalRow(const S* s, int srcWidth, D* d, int dstWidth, const Weights& t, v4f* line) {
+  if (srcWidth == dstWidth) {
+    for (int i = 0; i < srcWidth * C; ++i) d[i] = static_cast<D>(s[i]);
+    return;
+  }
+  const S* p0 = s;
+  for (int x = 0; x < srcWidth; ++x, p0 += C) {
+    const v4f p = {asFloat(p0[0]), asFloat(p0[1]), asFloat(p0[2]), C == 4 ? asFloat(p0[3]) : 0.0f};
+    line[x] = p;
+  }
+  for (int u = 0; u < dstWidth; ++u, d += C) {
+    const float* w = &t.w[static_cast<size_t>(u) * t.window];
+    const v4f* p = &line[t.left[u]];
+    const int n = t.count[u];
+    v4f a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0};
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+      a0 += w[k] * p[k];
+      a1 += w[k + 1] * p[k + 1];
+    }
+    if (k < n) a0 += w[k] * p[k];
+    bool tie;
+    const v4i i = roundLanes(a0 + a1, C, &tie);
+    for (int c = 0; c < C; ++c) d[c] = static_cast<D>(i[c]);
+    if (!tie) continue;
+    // Again in double, channel by channel.
+    const double* wd = &t.d[static_cast<size_t>(u) * t.window];
+    for (int c = 0; c < C; ++c) {
+      const S* q = s + static_cast<size_t>(t.left[u]) * C + c;
+      double exact = 0;
+      for (int j = 0; j < n; ++j) exact += wd[j] * q[static_cast<size_t>(j) * C];
+      putExact(d + c, exact);
+    }
+  }
+}
+
 template <int C, class S, class D>
 void horizontalRows(const Plane<S>& src, const Plane<D>& dst, const Weights& t, int y0, int y1) {
   std::vector<v4f> line(src.width);
-  for (int y = y0; y < y1; ++y) {
-    const S* s = src.row(y);
-    D* d = dst.row(y);
-    if (src.width == dst.width) {
-      for (int i = 0; i < src.width * C; ++i) d[i] = static_cast<D>(s[i]);
-      continue;
-    }
-    for (int x = 0; x < src.width; ++x, s += C) {
-      const v4f p = {asFloat(s[0]), asFloat(s[1]), asFloat(s[2]), C == 4 ? asFloat(s[3]) : 0.0f};
-      line[x] = p;
-    }
-    for (int u = 0; u < dst.width; ++u, d += C) {
-      const float* w = &t.w[static_cast<size_t>(u) * t.window];
-      const v4f* p = &line[t.left[u]];
-      const int n = t.count[u];
-      v4f a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0};
-      int k = 0;
-      for (; k + 1 < n; k += 2) {
-        a0 += w[k] * p[k];
-        a1 += w[k + 1] * p[k + 1];
-      }
-      if (k < n) a0 += w[k] * p[k];
-      bool tie;
-      const v4i i = roundLanes(a0 + a1, C, &tie);
-      for (int c = 0; c < C; ++c) d[c] = static_cast<D>(i[c]);
-      if (!tie) continue;
-      // Again in double, channel by channel.
-      const double* wd = &t.d[static_cast<size_t>(u) * t.window];
-      for (int c = 0; c < C; ++c) {
-        const S* q = src.row(y) + static_cast<size_t>(t.left[u]) * C + c;
-        double exact = 0;
-        for (int j = 0; j < n; ++j) exact += wd[j] * q[static_cast<size_t>(j) * C];
-        putExact(d + c, exact);
-      }
-    }
+  for (int y = y0; y < y1; ++y) horizontalRow<C>(src.row(y), src.width, dst.row(y), dst.width, t, line.data());
+}
+
+// Output row v of the vertical pass, `n` values wide, from the source rows rowAt(y).
+template <class S, class D, class Rows>
+void verticalRow(const Rows& rowAt, D* d, size_t n, const Weights& t, int v, float* acc) {
+  std::fill(acc, acc + n, 0.0f);
+  const float* w = &t.w[static_cast<size_t>(v) * t.window];
+  const int taps = t.count[v];
+  for (int k = 0; k < taps; ++k) {
+    const S* s = rowAt(t.left[v] + k);
+    const float wk = w[k];
+    for (size_t i = 0; i < n; ++i) acc[i] += wk * s[i];
+  }
+  for (size_t i = 0; i < n; ++i) put(d + i, acc[i]);
+  // The rare sums too near a half, again in double.
+  for (size_t i = 0; i < n; ++i) {
+    if (!nearHalf(acc[i])) continue;
+    const double* wd = &t.d[static_cast<size_t>(v) * t.window];
+    double exact = 0;
+    for (int k = 0; k < taps; ++k) exact += wd[k] * rowAt(t.left[v] + k)[i];
+    putExact(d + i, exact);
   }
 }
 
@@ -231,6 +259,7 @@ template <class S, class D>
 void verticalRows(const Plane<S>& src, const Plane<D>& dst, const Weights& t, int channels, int v0, int v1) {
   const size_t n = static_cast<size_t>(dst.width) * channels;
   std::vector<float> acc(n);
+  auto rowAt = [&](int y) -> const S* { return src.row(y); };
   for (int v = v0; v < v1; ++v) {
     D* d = dst.row(v);
     if (src.height == dst.height) {
@@ -238,43 +267,65 @@ void verticalRows(const Plane<S>& src, const Plane<D>& dst, const Weights& t, in
       for (size_t i = 0; i < n; ++i) d[i] = static_cast<D>(s[i]);
       continue;
     }
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    const float* w = &t.w[static_cast<size_t>(v) * t.window];
-    const int taps = t.count[v];
-    for (int k = 0; k < taps; ++k) {
-      const S* s = src.row(t.left[v] + k);
-      const float wk = w[k];
-      float* a = acc.data();
-      for (size_t i = 0; i < n; ++i) a[i] += wk * s[i];
-    }
-    for (size_t i = 0; i < n; ++i) put(d + i, acc[i]);
-    // The rare sums too near a half, again in double.
-    for (size_t i = 0; i < n; ++i) {
-      if (!nearHalf(acc[i])) continue;
-      const double* wd = &t.d[static_cast<size_t>(v) * t.window];
-      double exact = 0;
-      for (int k = 0; k < taps; ++k) exact += wd[k] * src.row(t.left[v] + k)[i];
-      putExact(d + i, exact);
-    }
+    verticalRow<S>(rowAt, d, n, t, v, acc.data());
   }
 }
 
-// Runs body(begin, end) over [0, n) in slices on up to `threads` threads.
+// Both passes over output rows [v0, v1) when the width shrinks: the horizontal pass
+// makes each intermediate row once, as the vertical pass comes to need it, into a ring
+// of as many rows as one output row takes. The intermediate image never exists whole,
+// and what is read again stays in the cache.
+template <int C>
+void shrinkRows(const Plane<uint8_t>& src, const Plane<uint8_t>& dst, const Weights& tx, const Weights& ty, int v0,
+                int v1) {
+  const size_t n = static_cast<size_t>(dst.width) * C;
+  const int ringRows = std::max(1, ty.window);
+  std::vector<float> ring(n * ringRows);
+  std::vector<float> acc(n);
+  std::vector<v4f> line(src.width);
+  auto slot = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * n; };
+  auto rowAt = [&](int y) -> const float* { return slot(y); };
+  int next = 0;  // the first intermediate row not made yet
+  for (int v = v0; v < v1; ++v) {
+    const int lo = ty.left[v], hi = lo + ty.count[v];
+    next = std::max(next, lo);
+    for (; next < hi; ++next) horizontalRow<C>(src.row(next), src.width, slot(next), dst.width, tx, line.data());
+    verticalRow<float>(rowAt, dst.row(v), n, ty, v, acc.data());
+  }
+}
+
+// Runs body(begin, end) over [0, n) in slices on up to `threads` threads; false when a
+// slice ran out of memory (its rows are then not all done).
 template <class F>
-void parallelRows(int n, int threads, F&& body) {
+bool parallelRows(int n, int threads, F&& body) {
+  std::atomic<bool> ok{true};
+  auto slice = [&](int a, int b) {
+    try {
+      body(a, b);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  };
   threads = std::max(1, std::min(threads, n / 16));
   if (threads == 1) {
-    body(0, n);
-    return;
+    slice(0, n);
+    return ok;
   }
   std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (int i = 1; i < threads; ++i)
-    pool.emplace_back([&, i] {
-      body(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads));
-    });
-  body(0, static_cast<int>(int64_t(n) / threads));
+  try {
+    pool.reserve(threads - 1);
+    for (int i = 1; i < threads; ++i)
+      pool.emplace_back([&, i] {
+        slice(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads));
+      });
+  } catch (const std::exception&) {
+    // No more threads: this one does the slices that have none.
+    for (int i = static_cast<int>(pool.size()) + 1; i < threads; ++i)
+      slice(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads));
+  }
+  slice(0, static_cast<int>(int64_t(n) / threads));
   for (std::thread& t : pool) t.join();
+  return ok;
 }
 
 Plane<uint8_t> view(FIBITMAP* dib) {
@@ -320,7 +371,7 @@ FIBITMAP* resample(FIBITMAP* src, int width, int height, FREE_IMAGE_FILTER filte
   const Weights tx = weights(filter, width, srcW);
   const Weights ty = weights(filter, height, srcH);
   auto horizontal = [&](const auto& from, const auto& to) {
-    parallelRows(from.height, threads, [&](int a, int b) {
+    return parallelRows(from.height, threads, [&](int a, int b) {
       if (channels == 3)
         horizontalRows<3>(from, to, tx, a, b);
       else
@@ -328,24 +379,32 @@ FIBITMAP* resample(FIBITMAP* src, int width, int height, FREE_IMAGE_FILTER filte
     });
   };
   auto vertical = [&](const auto& from, const auto& to) {
-    parallelRows(to.height, threads, [&](int a, int b) { verticalRows(from, to, ty, channels, a, b); });
+    return parallelRows(to.height, threads, [&](int a, int b) { verticalRows(from, to, ty, channels, a, b); });
   };
 
   // Horizontal first when the width shrinks or stays, as the reference orders the passes:
   // the rounding of the intermediate image then falls where it falls there.
   Bitmap dst = allocateLike(src, width, height);
   if (!dst) return nullptr;
-  if (width <= srcW) {
-    FloatPlane tmp(width, srcH, channels);
-    if (!tmp.data) return nullptr;
-    horizontal(view(src), tmp.plane);
-    vertical(tmp.plane, view(dst.get()));
+  bool done;
+  if (height == srcH) {
+    done = horizontal(view(src), view(dst.get()));
+  } else if (width == srcW) {
+    // The horizontal pass would copy: the vertical one reads the bitmap itself.
+    done = vertical(view(src), view(dst.get()));
+  } else if (width < srcW) {
+    done = parallelRows(height, threads, [&](int a, int b) {
+      if (channels == 3)
+        shrinkRows<3>(view(src), view(dst.get()), tx, ty, a, b);
+      else
+        shrinkRows<4>(view(src), view(dst.get()), tx, ty, a, b);
+    });
   } else {
     FloatPlane tmp(srcW, height, channels);
     if (!tmp.data) return nullptr;
-    vertical(view(src), tmp.plane);
-    horizontal(tmp.plane, view(dst.get()));
+    done = vertical(view(src), tmp.plane) && horizontal(tmp.plane, view(dst.get()));
   }
+  if (!done) return nullptr;
   FreeImage_CloneMetadata(dst.get(), src);
   FreeImage_SetDotsPerMeterX(dst.get(), FreeImage_GetDotsPerMeterX(src));
   FreeImage_SetDotsPerMeterY(dst.get(), FreeImage_GetDotsPerMeterY(src));

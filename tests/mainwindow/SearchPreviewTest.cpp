@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
+#include <cmath>
 
 #include "mainwindow/SearchPreview.h"
 #include "platform/Numbers.h"
@@ -105,4 +107,96 @@ TEST_F(Preview, PalettedAndGreyImagesGetAThumbnailToo) {
   EXPECT_EQ(pv.thumbnail.width(), 193);
   EXPECT_TRUE(pv.info.contains("Color Depth = 8\r\n"));
   EXPECT_TRUE(pv.info.contains("Colors Used = 256\r\n"));
+}
+
+namespace {
+
+// A JPEG of soft gradients and rings, 24-bit colour or 8-bit grey.
+QString makeScene(const QString& path, int w, int h, int bpp, const QString& comment = {}) {
+  ImageHandle img = nullptr;
+  EXPECT_TRUE(IO_CreateNew(img, w, h, bpp));
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = FreeImage_GetScanLine(img, y);
+    for (int x = 0; x < w; ++x) {
+      const double r = std::hypot(x - w * 0.4, y - h * 0.6);
+      const int ring = static_cast<int>(60 * std::sin(r / 40.0));
+      const int v = std::clamp(100 + 120 * x / w + ring, 0, 255);
+      if (bpp == 8) {
+        row[x] = static_cast<BYTE>(v);
+      } else {
+        row[3 * x + FI_RGBA_RED] = static_cast<BYTE>(v);
+        row[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(std::clamp(40 + 200 * y / h - ring, 0, 255));
+        row[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(std::clamp(200 - 100 * x / w, 0, 255));
+      }
+    }
+  }
+  if (!comment.isEmpty()) Metadata_Set_Comments(img, comment);
+  EXPECT_TRUE(IO_SaveImage(img, path, imageformat::JPEG, 92, true));
+  IO_DestroyImage(img);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(Preview, ALargeJpegIsShownFromAReducedDecodeWithTheWholeImagesLines) {
+  struct Case {
+    const char* name;
+    int w, h, bpp;
+  } cases[] = {{"wide.jpg", 1600, 1200, 24}, {"tall.jpg", 900, 1000, 24}, {"grey.jpg", 2000, 1001, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString p = makeScene(path(c.name), c.w, c.h, c.bpp, QStringLiteral("Lame n° %1").arg(c.name));
+    ImageHandle full = nullptr;
+    ASSERT_TRUE(IO_LoadImage(p, full));
+    ASSERT_NE(search::thumbnailLoadFlags(imageformat::JPEG, c.w, c.h), 0);
+    const search::Preview pv = search::buildPreview(p);
+    EXPECT_TRUE(pv.errors.isEmpty()) << pv.errors.join("|").toStdString();
+
+    // Every line as the whole image gives it, but the address of the pixels.
+    ImageInfo info;
+    ASSERT_TRUE(Info_ALL(full, info));
+    const QStringList want = search::infoText(info, QFileInfo(p).size()).split("\r\n");
+    const QStringList got = pv.info.split("\r\n");
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]);
+    EXPECT_TRUE(got[7].startsWith("Pointer To Bits = "));
+    EXPECT_NE(got[7], "Pointer To Bits = 0");
+    EXPECT_EQ(pv.metadata, QStringLiteral("Lame n° %1").arg(c.name));
+
+    // The thumbnail of the whole image's size, and the same picture within a level or two.
+    FIBITMAP* t = FreeImage_MakeThumbnail(full, search::kThumbnailSide, TRUE);
+    QImage expected;
+    ASSERT_TRUE(Convert_ImageToPicture(t, expected));
+    FreeImage_Unload(t);
+    ASSERT_EQ(pv.thumbnail.size(), expected.size());
+    double sum = 0;
+    int worst = 0;
+    for (int y = 0; y < expected.height(); ++y)
+      for (int x = 0; x < expected.width(); ++x) {
+        const QRgb a = pv.thumbnail.pixel(x, y), b = expected.pixel(x, y);
+        for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+          sum += std::abs(d);
+          worst = std::max(worst, std::abs(d));
+        }
+      }
+    EXPECT_LT(sum / (3.0 * expected.width() * expected.height()), 1.5);
+    EXPECT_LE(worst, 24);
+    IO_DestroyImage(full);
+  }
+}
+
+TEST_F(Preview, OnlyAJpegLargeEnoughToHalveIsDecodedReduced) {
+  struct {
+    int format, w, h, flags;
+  } cases[] = {
+      {imageformat::JPEG, 6000, 4000, jpegReducedTo(386)},
+      {imageformat::JPEG, 772, 100, jpegReducedTo(386)},
+      {imageformat::JPEG, 100, 772, jpegReducedTo(386)},
+      {imageformat::JPEG, 771, 771, 0},
+      {imageformat::PNG, 6000, 4000, 0},
+      {imageformat::TIFF, 6000, 4000, 0},
+      {imageformat::BMP, 6000, 4000, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(search::thumbnailLoadFlags(c.format, c.w, c.h), c.flags) << c.format << " " << c.w << "x" << c.h;
 }

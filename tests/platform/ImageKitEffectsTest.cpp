@@ -397,8 +397,10 @@ TEST_F(KitEffects, ResizeMatchesFreeImagesRescaleOnPhotosAndFineLines) {
       {"photo down", [] { return detailed(900, 600); }, 301, 200},
       {"photo up", [] { return detailed(150, 100); }, 317, 241},
       {"photo one way", [] { return detailed(300, 200); }, 300, 90},
+      {"photo the other way", [] { return detailed(300, 200); }, 120, 200},
       {"lines down", [] { return lines(640, 480, 24); }, 203, 157},
       {"lines up, 32 bits", [] { return lines(64, 48, 32); }, 150, 101},
+      {"lines down, 32 bits", [] { return lines(300, 200, 32); }, 97, 61},
   };
   const std::pair<int, FREE_IMAGE_FILTER> methods[] = {
       {1, FILTER_BILINEAR}, {2, FILTER_BSPLINE}, {3, FILTER_LANCZOS3}, {4, FILTER_BICUBIC}};

@@ -149,3 +149,123 @@ TEST_F(KitMetadata, PngAndGifCarryTheComment) {
   OV_SKIP_WITHOUT("pngcheck");
   EXPECT_TRUE(kittest::run("pngcheck", {"-t", path("c.png")}).contains("Comment"));
 }
+
+namespace {
+
+// Everything the kit tells about a file's image, but its pixels.
+struct Facts {
+  ImageInfo info;
+  QList<QStringList> models;  // names and values of every model, side by side
+  QString exifMain, exifSub, comment;
+};
+
+Facts factsOf(ImageHandle img) {
+  Facts f;
+  EXPECT_TRUE(Info_ALL(img, f.info));
+  for (int model = 0; model <= FIMD_CUSTOM; ++model) {
+    QStringList names, values, descriptions;
+    int count = 0;
+    EXPECT_TRUE(Metadata_Get(img, model, names, values, descriptions, count));
+    f.models << names + values + descriptions;
+  }
+  EXPECT_TRUE(Metadata_Get_EXIF(img, f.exifMain, metamodel::ExifMain));
+  EXPECT_TRUE(Metadata_Get_EXIF(img, f.exifSub, metamodel::ExifSub));
+  EXPECT_TRUE(Metadata_Get_Comments(img, f.comment));
+  return f;
+}
+
+}  // namespace
+
+TEST_F(KitMetadata, TheHeaderAloneGivesWhatTheWholeLoadGivesButThePixels) {
+  // A JPEG with EXIF and a comment, a palette PNG with its text, a grey 16-bit PNG and
+  // a TIFF with a resolution.
+  const QString jpeg = path("exif.jpg");
+  {
+    ImageHandle img = solid(64, 48, 0x336699);
+    Metadata_Set_Comments(img, QStringLiteral("Notre texte, diatomée"));
+    FreeImage_SetDotsPerMeterX(img, 3937);
+    FreeImage_SetDotsPerMeterY(img, 3937);
+    ASSERT_TRUE(IO_SaveImage(img, jpeg, imageformat::JPEG, 90, true));
+    IO_DestroyImage(img);
+    const QByteArray bytes = testenv::readFile(jpeg);
+    testenv::writeFile(jpeg, kittest::withSegment(bytes, 0xE1,
+                                                  exifBlock({{0x010F, 2, "Zeiss"}, {0x0110, 2, "Axio"}},
+                                                            {{0x829A, 5, {}, 1, 60}, {0x920A, 5, {}, 58, 10}})));
+  }
+  const QString png = path("pal.png");
+  {
+    ImageHandle img = nullptr;
+    ASSERT_TRUE(IO_CreateNew(img, 30, 20, 8));
+    Metadata_Set_Comments(img, QStringLiteral("Un commentaire"));
+    ASSERT_TRUE(IO_SaveImage(img, png, imageformat::PNG, 0, true));
+    IO_DestroyImage(img);
+  }
+  const QString grey16 = path("grey16.png");
+  {
+    FIBITMAP* g = FreeImage_AllocateT(FIT_UINT16, 20, 10);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(IO_SaveImage(g, grey16, imageformat::PNG, 0, true));
+    FreeImage_Unload(g);
+  }
+  const QString tiff = path("res.tif");
+  {
+    ImageHandle img = solid(33, 17, 0x102030);
+    FreeImage_SetDotsPerMeterX(img, 11811);
+    FreeImage_SetDotsPerMeterY(img, 5905);
+    ASSERT_TRUE(IO_SaveImage(img, tiff, imageformat::TIFF, 0, true));
+    IO_DestroyImage(img);
+  }
+  struct Case {
+    QString file;
+    int format;
+  } cases[] = {{jpeg, imageformat::JPEG}, {png, imageformat::PNG}, {grey16, imageformat::PNG}, {tiff, imageformat::TIFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    ImageHandle whole = nullptr, header = nullptr;
+    ASSERT_TRUE(IO_LoadImage(c.file, whole)) << Error_GetLast().toStdString();
+    int format = -2;
+    ASSERT_TRUE(IO_LoadHeader(c.file, header, format)) << Error_GetLast().toStdString();
+    EXPECT_EQ(format, c.format);
+    EXPECT_FALSE(FreeImage_HasPixels(header));
+    const Facts a = factsOf(whole), b = factsOf(header);
+    EXPECT_EQ(b.info.width, a.info.width);
+    EXPECT_EQ(b.info.height, a.info.height);
+    EXPECT_EQ(b.info.bitsPerPixel, a.info.bitsPerPixel);
+    EXPECT_EQ(b.info.pitch, a.info.pitch);
+    EXPECT_EQ(b.info.colorsUsed, a.info.colorsUsed);
+    EXPECT_EQ(b.info.dotsPerMeterX, a.info.dotsPerMeterX);
+    EXPECT_EQ(b.info.dotsPerMeterY, a.info.dotsPerMeterY);
+    EXPECT_EQ(b.info.bitsAddress, 0);
+    EXPECT_NE(a.info.bitsAddress, 0);
+    EXPECT_EQ(b.models, a.models);
+    EXPECT_EQ(b.exifMain, a.exifMain);
+    EXPECT_EQ(b.exifSub, a.exifSub);
+    EXPECT_EQ(b.comment, a.comment);
+    IO_DestroyImage(whole);
+    IO_DestroyImage(header);
+  }
+  // What the test is about is there to compare.
+  ImageHandle h = nullptr;
+  int format = -2;
+  ASSERT_TRUE(IO_LoadHeader(jpeg, h, format));
+  const Facts f = factsOf(h);
+  EXPECT_TRUE(f.exifMain.contains("Make : Zeiss")) << f.exifMain.toStdString();
+  EXPECT_TRUE(f.exifSub.contains("ExposureTime : ")) << f.exifSub.toStdString();
+  EXPECT_EQ(f.comment, QStringLiteral("Notre texte, diatomée"));
+  EXPECT_EQ(f.info.dotsPerMeterX, 3937);
+  IO_DestroyImage(h);
+}
+
+TEST_F(KitMetadata, AHeaderReadFailsLikeALoadAndKeepsTheHandle) {
+  ImageHandle keep = solid(3, 3, 0xFFFFFF);
+  ImageHandle h = keep;
+  int format = 77;
+  testenv::writeFile(path("text.jpg"), "this is not an image\r\n");
+  EXPECT_FALSE(IO_LoadHeader(path("text.jpg"), h, format));
+  EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: ")) << Error_GetLast().toStdString();
+  EXPECT_EQ(h, keep);
+  EXPECT_EQ(format, 77);
+  EXPECT_FALSE(IO_LoadHeader(path("missing.jpg"), h, format));
+  EXPECT_EQ(h, keep);
+  IO_DestroyImage(keep);
+}

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -36,6 +37,45 @@ void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
   if (!all.empty()) all += '\n';
   all += text;
 }
+
+// The file's bytes as FreeImage reads them. FreeImage's own memory stream copies what a
+// decoder asks for one item at a time, and the JPEG reader asks for 4096 items of one
+// byte: a large JPEG spent a sixth of its decode there. One copy per read here.
+struct ByteStream {
+  const unsigned char* data;
+  size_t size;
+  size_t at = 0;
+};
+
+unsigned DLL_CALLCONV streamRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* s = static_cast<ByteStream*>(handle);
+  if (size == 0 || count == 0) return 0;
+  const size_t left = s->size - std::min(s->at, s->size);
+  const size_t items = std::min<size_t>(count, left / size);
+  std::memcpy(buffer, s->data + s->at, items * size);
+  s->at += items * size;
+  // A short read leaves the stream at its end, as FreeImage's memory stream does.
+  if (items < count) s->at = s->size;
+  return static_cast<unsigned>(items);
+}
+
+unsigned DLL_CALLCONV streamWrite(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV streamSeek(fi_handle handle, long offset, int origin) {
+  auto* s = static_cast<ByteStream*>(handle);
+  long long base = 0;
+  if (origin == SEEK_CUR) base = static_cast<long long>(s->at);
+  else if (origin == SEEK_END) base = static_cast<long long>(s->size);
+  else if (origin != SEEK_SET) return -1;
+  const long long to = base + offset;
+  // As FreeImage's memory stream: anywhere from the start on, even past the end (reads
+  // there find nothing).
+  if (to < 0) return -1;
+  s->at = static_cast<size_t>(to);
+  return 0;
+}
+
+long DLL_CALLCONV streamTell(fi_handle handle) { return static_cast<long>(static_cast<ByteStream*>(handle)->at); }
 
 bool knownFormat(int format) {
   return format >= 0 && format < FreeImage_GetFIFCount() &&
@@ -185,21 +225,17 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     im.status = Status::CannotRead;
     return;
   }
-  FIMEMORY* mem = FreeImage_OpenMemory(data, static_cast<DWORD>(size));
-  if (!mem) {
-    im.status = Status::NoMemory;
-    im.messages = messages();
-    return;
-  }
+  ByteStream stream{data, size};
+  FreeImageIO io{streamRead, streamWrite, streamSeek, streamTell};
   if (request.format == -1) {
-    fif = FreeImage_GetFileTypeFromMemory(mem, 0);
+    fif = FreeImage_GetFileTypeFromHandle(&io, &stream, 0);
+    stream.at = 0;
     if (fif == FIF_UNKNOWN && knownFormat(request.formatFromName)) fif = static_cast<FREE_IMAGE_FORMAT>(request.formatFromName);
   } else if (knownFormat(request.format)) {
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
   FIBITMAP* dib = nullptr;
-  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) dib = FreeImage_LoadFromMemory(fif, mem, request.flags);
-  FreeImage_CloseMemory(mem);
+  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
   if (!dib && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
     // Bitmaps with the newer header versions are not read by FreeImage.
     QImage img;
