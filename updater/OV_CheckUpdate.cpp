@@ -6,15 +6,23 @@
 // Exit status: 0 checked (nothing newer, or the question answered), 1 the check could not
 // be made, 2 not checked because another check or the updater runs, 3 the updater could
 // not be started, 143 ended by a signal (OV_Kill at Ostravel's close).
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "updater/Boxes.h"
 #include "updater/SingleInstance.h"
@@ -28,34 +36,40 @@ constexpr int kNotNow = 2;
 constexpr int kNotStarted = 3;
 constexpr int kStopped = 128 + SIGTERM;
 
-const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
+// Asked to end (OV_Kill at Ostravel's close, or the session ending), the program first
+// removes what it holds, so nothing of it stays behind: at the download's next step, or
+// at once from the event loop while the question is shown.
 volatile std::sig_atomic_t stopRequested = 0;
+int stopPipe[2] = {-1, -1};
+std::function<void()> cleanUp;
 
-extern "C" void onStopSignal(int) { stopRequested = 1; }
-
-void catchStopSignals(bool on) {
-  struct sigaction action {};
-  action.sa_handler = on ? onStopSignal : SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int s : kStopSignals) sigaction(s, &action, nullptr);
+extern "C" void onStopSignal(int) {
+  stopRequested = 1;
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
 }
 
-// The download shows nothing. Asked to end meanwhile, the check removes its work folder
-// first, so nothing of it stays behind.
+void catchStopSignals() {
+  if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+}
+
+[[noreturn]] void stopNow() {
+  if (cleanUp) cleanUp();
+  std::_Exit(kStopped);
+}
+
+// The download shows nothing.
 class QuietProgress : public ovu::DownloadProgress {
  public:
-  explicit QuietProgress(QTemporaryDir& work) : work_(work) {}
   void setMaximum(int) override {}
   void setValue(int) override {}
   void processEvents() override {
-    if (!stopRequested) return;
-    work_.remove();
-    std::_Exit(kStopped);
+    if (stopRequested) stopNow();
   }
-
- private:
-  QTemporaryDir& work_;
 };
 
 bool askToStartUpdater(const QString& version) {
@@ -72,14 +86,21 @@ bool askToStartUpdater(const QString& version) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  catchStopSignals(true);
+  catchStopSignals();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  std::unique_ptr<QSocketNotifier> stopNotifier;
+  if (stopPipe[0] >= 0) {
+    stopNotifier = std::make_unique<QSocketNotifier>(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, [] { stopNow(); });
+  }
 
   // Two starts never make two checks.
   ovu::SingleInstance instance(QCoreApplication::applicationFilePath(),
                                QStringLiteral("OV_CheckUpdate"));
   if (!instance.acquired()) return kNotNow;
+  cleanUp = [&instance] { instance.release(); };
+  if (stopRequested) stopNow();
 
   ovu::installBoxesFromEnvironment();
   const QString appPath = ovu::updaterProgramFolder();
@@ -97,16 +118,26 @@ int main(int argc, char** argv) {
     // Everything downloaded goes to a folder of our own, gone when the check ends.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/OV_CheckUpdate-XXXXXX"));
     if (!work.isValid()) return kCheckFailed;
-    QuietProgress progress(work);
+    cleanUp = [&work, &instance] {
+      work.remove();
+      instance.release();
+    };
+    QuietProgress progress;
     result = ovu::checkForNewerVersion(appPath, appPath + QStringLiteral("/Ov_Update.cfg"),
                                        work.path(), progress);
+    cleanUp = [&instance] { instance.release(); };
   }
-  catchStopSignals(false);
-  if (stopRequested) return kStopped;
+  if (stopRequested) stopNow();
 
   if (result.outcome == ovu::CheckOutcome::UpToDate) return kChecked;
   if (result.outcome != ovu::CheckOutcome::NewerVersion) return kCheckFailed;
   if (ovu::SingleInstance::heldByAnother(updaterLock)) return kNotNow;
+
+  // The buttons in the user's language, as Ostravel's own boxes.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   if (!askToStartUpdater(result.version)) return kChecked;
 
   // Started as Ostravel starts it: no shell, no arguments, from the program folder.

@@ -22,6 +22,11 @@ SingleInstance::SingleInstance(const QString& executablePath, const QString& pro
   acquired_ = lock_->tryLock(0);
 }
 
+void SingleInstance::release() {
+  if (acquired_) lock_->unlock();
+  acquired_ = false;
+}
+
 bool SingleInstance::heldByAnother(const QString& executablePath, const QString& program) {
   QLockFile probe(lockPath(executablePath, program));
   if (!probe.tryLock(0)) return probe.error() == QLockFile::LockFailedError;

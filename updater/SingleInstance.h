@@ -12,6 +12,8 @@ class SingleInstance {
   explicit SingleInstance(const QString& executablePath,
                           const QString& program = QStringLiteral("Ov_Update"));
   bool acquired() const { return acquired_; }
+  // Gives the lock up before the program ends.
+  void release();
   static QString lockPath(const QString& executablePath,
                           const QString& program = QStringLiteral("Ov_Update"));
   // True while a running copy of `program` at `executablePath` holds its lock. The lock

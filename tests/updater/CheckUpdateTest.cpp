@@ -241,10 +241,26 @@ class CheckUpdateProgramTest : public ProgramFolderTest {
     } while (t.elapsed() < waitMs);
     return false;
   }
-  // Nothing of a check stays behind: the program folder as before, the temp folder empty.
+  // Nothing of a check stays behind: the program folder as before, the temp folder empty,
+  // the lock given up.
   void expectNothingLeft(const QMap<QString, QByteArray>& before, const char* what = "") {
     EXPECT_EQ(contentsOf(appPath()), before) << what;
     EXPECT_TRUE(contentsOf(tempFolder()).isEmpty()) << what;
+    EXPECT_FALSE(QFileInfo::exists(
+        ovu::SingleInstance::lockPath(QFileInfo(exe_).canonicalFilePath(), "OV_CheckUpdate")))
+        << what;
+  }
+  // Ends the running check as OV_Kill does, once the server has had `requests` requests.
+  void stopAfter(QProcess& p, int requests) {
+    QElapsedTimer t;
+    t.start();
+    while (server.requests().size() < requests && t.elapsed() < 20000) QThread::msleep(10);
+    ASSERT_EQ(server.requests().size(), requests);
+    QThread::msleep(100);
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 143);
   }
 
   QTemporaryDir outside_;
@@ -353,14 +369,21 @@ TEST_F(CheckUpdateProgramTest, EndedDuringTheDownloadItLeavesNothing) {
   const auto before = contentsOf(appPath());
   QProcess p;
   start(p);
-  QElapsedTimer t;
-  t.start();
-  while (server.requests().isEmpty() && t.elapsed() < 20000) QThread::msleep(10);
-  ASSERT_FALSE(server.requests().isEmpty());
-  QThread::msleep(100);  // a part of the body is on disk by now
-  p.terminate();
-  ASSERT_TRUE(p.waitForFinished(10000));
-  EXPECT_EQ(p.exitCode(), 143);
+  stopAfter(p, 1);  // a part of the body is on disk by now
   EXPECT_TRUE(boxes().isEmpty());
+  expectNothingLeft(before);
+}
+
+TEST_F(CheckUpdateProgramTest, EndedWhileAskingItLeavesNothingAndStartsNothing) {
+  publish("/ostravel.inf", "CMV 2.1.8;d;http://h/Script.kdu\r\n");
+  const auto before = contentsOf(appPath());
+  QProcess p;
+  QProcessEnvironment env = environment();
+  env.remove("OSTRAVEL_UI_SCRIPT");  // a real box, which waits for the user
+  p.setProcessEnvironment(env);
+  p.start(exe_, {});
+  ASSERT_TRUE(p.waitForStarted());
+  stopAfter(p, 2);
+  EXPECT_FALSE(updaterStarted(200));
   expectNothingLeft(before);
 }
