@@ -212,10 +212,11 @@ void fMainWindow::cbUpdate_Click() {
   processEvents();
   const QString infoFile = script.VersionFilePath + QStringLiteral(".tmp");
   // Only a file signed by the publisher is run.
-  const bool fetched = fetchInformationFile(script.AppPath, script.InfoFileUrl, infoFile, *this, [this] {
-    log(text(QStringLiteral("UpdateInformationsFileFoundAndDownloadedMessage")));
-    processEvents();
-  });
+  const bool fetched =
+      fetchInformationFile(script.AppPath, script.InfoFileUrl, infoFile, *this, [this] {
+        log(text(QStringLiteral("UpdateInformationsFileFoundAndDownloadedMessage")));
+        processEvents();
+      });
   if (!fetched || !script.LoadScriptFile(infoFile)) {
     log(withCrlf(text(QStringLiteral("UdpateInformationsFileErrorMessage"))));
     finishCheck(infoFile);
