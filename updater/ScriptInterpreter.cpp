@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "updater/Cp1252.h"
 #include "updater/Directories.h"
 #include "updater/LaunchExecutables.h"
 #include "updater/ScriptPaths.h"
@@ -21,7 +20,6 @@ namespace ovu {
 namespace {
 
 const QString kCrlf = QStringLiteral("\r\n");
-constexpr qint64 kMaxSignature = 4096;
 
 QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -34,12 +32,6 @@ bool lstatOf(const QString& p, struct stat& st) {
 QString trimmedRight(QString s) {
   while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
   return s;
-}
-
-QString withoutLeadingZeros(const QString& digits) {
-  qsizetype i = 0;
-  while (i < digits.size() && digits.at(i) == u'0') ++i;
-  return digits.mid(i);
 }
 
 std::optional<QByteArray> sha256Of(const QString& path) {
@@ -103,24 +95,6 @@ QString expandPlaceholders(const QString& text,
   return out;
 }
 
-bool isNumericVersion(const QString& v) {
-  const QString t = v.trimmed();
-  if (t.isEmpty()) return false;
-  for (const QChar c : t)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
-
-int compareVersions(const QString& a, const QString& b) {
-  QString x = a, y = b;
-  x.remove(u'.');
-  y.remove(u'.');
-  x = withoutLeadingZeros(x.trimmed());
-  y = withoutLeadingZeros(y.trimmed());
-  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-  return x.compare(y);
-}
-
 QString ScriptInterpreter::outsideProgramFolderText() {
   return QStringLiteral("chemin hors du dossier du programme");
 }
@@ -135,11 +109,9 @@ void ScriptInterpreter::clearScript() {
 }
 
 bool ScriptInterpreter::LoadScriptFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxScriptSize) return false;
-  const QByteArray bytes = f.read(kMaxScriptSize + 1);
-  if (bytes.size() > kMaxScriptSize || f.error() != QFileDevice::NoError) return false;
-  tbScript += decodeText(bytes);
+  const auto text = readScriptFile(path);
+  if (!text) return false;
+  tbScript += *text;
   return true;
 }
 
@@ -149,16 +121,7 @@ void ScriptInterpreter::InterpretScript() {
       clearScript();
       return;
     }
-    const qsizetype cr = tbScript.indexOf(u'\r', scriptPos_);
-    QString line;
-    if (cr < 0) {
-      line = tbScript.mid(scriptPos_);
-      scriptPos_ = tbScript.size();
-    } else {
-      line = tbScript.mid(scriptPos_, cr - scriptPos_);
-      // The CR and the character after it (normally LF).
-      scriptPos_ = std::min(cr + 2, tbScript.size());
-    }
+    const QString line = nextScriptLine(tbScript, scriptPos_);
     if (line.isEmpty()) continue;
     if (runLine(line) == Flow::End) {
       clearScript();
@@ -189,28 +152,22 @@ ScriptInterpreter::Flow ScriptInterpreter::errorPath(const QString& specific,
 }
 
 ScriptInterpreter::Flow ScriptInterpreter::runLine(const QString& line) {
-  static const QStringList kCommands = {"ADR", "LOC", "TIT", "VER", "CMV", "OFF", "MKD",
-                                        "RMD", "ERD", "DEL", "MSG", "DWN", "REN", "EXE"};
   const QString command = line.left(3);
-  if (!kCommands.contains(command)) return errorPath(keyText(QStringLiteral("UnknownCommand")), line);
+  if (!isScriptCommand(command)) return errorPath(keyText(QStringLiteral("UnknownCommand")), line);
   if (command == u"OFF") {
     QuitRequested = 1;
     return Flow::End;
   }
   if (line.size() < 4) return errorPath(invalidArgumentText(), line);
+  switch (applySettingLine(line, *this)) {
+    case SettingLine::Applied: return Flow::Next;
+    case SettingLine::OutsideProgramFolder: return errorPath(outsideProgramFolderText(), line);
+    case SettingLine::MissingArgument: return errorPath(invalidArgumentText(), line);
+    case SettingLine::NotASetting: break;
+  }
   const QString arg = line.mid(4);
 
-  if (command == u"ADR") {
-    InfoFileUrl = arg.trimmed();
-  } else if (command == u"LOC") {
-    const auto p = resolveScriptPath(AppPath, trimmedRight(arg));
-    if (!p) return errorPath(outsideProgramFolderText(), line);
-    VersionFilePath = *p;
-  } else if (command == u"TIT") {
-    UpdateTitle = arg;
-  } else if (command == u"VER") {
-    LocalVersion = arg;
-  } else if (command == u"CMV") {
+  if (command == u"CMV") {
     return cmdCompareVersion(arg, line);
   } else if (command == u"MKD") {
     return cmdFolderCreate(arg, line);
@@ -328,10 +285,7 @@ ScriptInterpreter::Flow ScriptInterpreter::cmdCopy(const QString& arg, const QSt
 }
 
 bool ScriptInterpreter::verifyDownloaded(const QString& url, const QString& file) {
-  const auto key = loadPublicKey(AppPath + QStringLiteral("/Ov_Update.pub"));
-  if (!key) return false;
-  const auto signature = FetchToMemory(signatureUrl(url), kMaxSignature, host_);
-  return signature && verifyFileSignature(file, *signature, *key);
+  return verifyPublished(AppPath, url, file, host_);
 }
 
 bool ScriptInterpreter::programVerified(const QString& program) {
@@ -341,7 +295,7 @@ bool ScriptInterpreter::programVerified(const QString& program) {
   const auto key = loadPublicKey(AppPath + QStringLiteral("/Ov_Update.pub"));
   if (!key) return false;
   QFile sig(program + QStringLiteral(".minisig"));
-  if (sig.size() > kMaxSignature || !sig.open(QIODevice::ReadOnly)) return false;
+  if (sig.size() > kMaxSignatureBytes || !sig.open(QIODevice::ReadOnly)) return false;
   return verifyFileSignature(program, sig.readAll(), *key);
 }
 
@@ -368,15 +322,11 @@ ScriptInterpreter::Flow ScriptInterpreter::cmdLaunch(const QString& arg, const Q
 
 ScriptInterpreter::Flow ScriptInterpreter::cmdCompareVersion(const QString& arg,
                                                              const QString& line) {
-  QString rest = arg, newVersion, description;
-  ReadField(rest, newVersion);
-  if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
-  rest.remove(0, 1);
-  ReadField(rest, description);
-  if (!rest.startsWith(u';')) return errorPath(invalidArgumentText(), line);
-  rest.remove(0, 1);
-  const QString address = rest.trimmed();
-  description.replace(QStringLiteral("%CRLF%"), kCrlf).replace(QStringLiteral("%PTV%"), ";");
+  const auto offer = parseVersionOffer(arg);
+  if (!offer) return errorPath(invalidArgumentText(), line);
+  QString newVersion = offer->version;
+  const QString& description = offer->description;
+  const QString& address = offer->scriptUrl;
 
   LocalVersion.remove(u'.');
   if (!isNumericVersion(LocalVersion)) {

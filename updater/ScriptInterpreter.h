@@ -8,6 +8,7 @@
 
 #include "updater/Boxes.h"
 #include "updater/Download.h"
+#include "updater/UpdateCheck.h"
 
 namespace ovu {
 
@@ -33,11 +34,7 @@ void ReadField(QString& text, QString& field);
 QString expandPlaceholders(const QString& text,
                            const std::vector<std::pair<QString, QString>>& pairs);
 
-// Versions without their dots, compared as numbers of any length: <0, 0, >0.
-int compareVersions(const QString& a, const QString& b);
-bool isNumericVersion(const QString& v);
-
-class ScriptInterpreter {
+class ScriptInterpreter : public CheckSettings {
  public:
   explicit ScriptInterpreter(UpdaterHost& host) : host_(host) {}
 
@@ -57,17 +54,13 @@ class ScriptInterpreter {
   bool programVerified(const QString& program);
   void forgetVerifiedFiles() { verifiedDigests_.clear(); }
 
-  QString AppPath;          // the program folder, without a trailing separator
-  QString InfoFileUrl;      // ADR
-  QString VersionFilePath;  // LOC
-  QString UpdateTitle;      // TIT
-  QString LocalVersion;     // VER
+  // AppPath, InfoFileUrl, VersionFilePath, UpdateTitle and LocalVersion: CheckSettings.
   qint16 UpdateAvailable = 0;
   qint16 ErrorFlag = 0;
   qint16 QuitRequested = 0;
 
   // Largest script or information file accepted.
-  static constexpr qint64 kMaxScriptSize = 1024 * 1024;
+  static constexpr qint64 kMaxScriptSize = kMaxScriptBytes;
   // The fixed texts of our own refusals.
   static QString outsideProgramFolderText();
   static QString invalidArgumentText();

@@ -17,8 +17,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "updater/Download.h"
 #include "updater/IniFiles.h"
+#include "updater/UpdateCheck.h"
 #include "updater/fHelpAbout.h"
 
 namespace ovu {
@@ -211,19 +211,13 @@ void fMainWindow::cbUpdate_Click() {
   setLog(text(QStringLiteral("UpdateInformationsFileResearchMessage")));
   processEvents();
   const QString infoFile = script.VersionFilePath + QStringLiteral(".tmp");
-  DownloadOptions options;
-  options.maxBytes = ScriptInterpreter::kMaxScriptSize;
-  if (!DownloadFile(script.InfoFileUrl, infoFile, *this, options)) {
-    log(withCrlf(text(QStringLiteral("UdpateInformationsFileErrorMessage"))));
-    finishCheck(infoFile);
-    return;
-  }
-  log(text(QStringLiteral("UpdateInformationsFileFoundAndDownloadedMessage")));
-  processEvents();
   // Only a file signed by the publisher is run.
-  if (!script.verifyDownloaded(script.InfoFileUrl, infoFile) ||
-      !script.LoadScriptFile(infoFile)) {
-    QFile::remove(infoFile);
+  const bool fetched =
+      fetchInformationFile(script.AppPath, script.InfoFileUrl, infoFile, *this, [this] {
+        log(text(QStringLiteral("UpdateInformationsFileFoundAndDownloadedMessage")));
+        processEvents();
+      });
+  if (!fetched || !script.LoadScriptFile(infoFile)) {
     log(withCrlf(text(QStringLiteral("UdpateInformationsFileErrorMessage"))));
     finishCheck(infoFile);
     return;

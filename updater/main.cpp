@@ -1,10 +1,10 @@
 // Ov_Update: checks for a newer Ostravel and carries out its update script.
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "updater/Boxes.h"
 #include "updater/SingleInstance.h"
+#include "updater/UpdateCheck.h"
 #include "updater/fMainWindow.h"
 
 int main(int argc, char** argv) {
@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
   if (!instance.acquired()) return 0;
 
   ovu::installBoxesFromEnvironment();
-  const QString home = qEnvironmentVariable("OSTRAVEL_HOME");
-  const QString appPath =
-      QDir::cleanPath(home.isEmpty() ? QCoreApplication::applicationDirPath() : home);
+  const QString appPath = ovu::updaterProgramFolder();
   QString ownName = QFileInfo(executable).fileName();
   if (ownName.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) ownName.chop(4);
 
