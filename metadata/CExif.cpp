@@ -100,6 +100,52 @@ void CExif::readMakerNote(CExifDirEnt& entry, int align) {
   makerNoteEntry_ = &entry;
 }
 
+CExif::MainPointers CExif::adjustMainEntries(CIFD& d, qint64& pos, qint32 mark) {
+  MainPointers p;
+  for (CExifDirEnt& e : d.Directories()) {
+    if (e.Tag() == kExifPointer) {
+      if (!p.exif) p.exif = &e;
+    } else if (e.Tag() == kGpsPointer) {
+      if (!p.gps) p.gps = &e;
+    } else {
+      e.Adjust(pos, mark);
+    }
+  }
+  return p;
+}
+
+void CExif::aimPointer(CExifDirEnt& pointer, qint64 pos) {
+  if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("directory offset"));
+  pointer.EraseData();
+  if (pointer.DataFormat() != CExifDirEnt::LONG && pointer.DataFormat() != 13) pointer.setDataFormat(CExifDirEnt::LONG);
+  pointer.setNumberOfComponent(1);
+  pointer.setOffsetToValue(qint32(quint32(pos)));
+}
+
+void CExif::layoutExifDirectory(CIFD& exif, qint64& pos, qint32 mark, bool notes) {
+  exif.setNumberOfDirectories(exif.Directories().Count());
+  pos += 2 + 12 * qint64(exif.NumberOfDirectories()) + 4;
+  CExifDirEnt* interopPointer = nullptr;
+  for (CExifDirEnt& e : exif.Directories()) {
+    if (e.Tag() == kInteropPointer) {
+      if (!interopPointer) interopPointer = &e;
+    } else if (e.Tag() == kMakerNote && notes) {
+      placeMakerNote(e, pos, mark);
+    } else {
+      e.Adjust(pos, mark);
+    }
+  }
+  interop_.setNumberOfDirectories(interop_.Directories().Count());
+  if (interopPointer) aimPointer(*interopPointer, pos);
+  if (interop_.NumberOfDirectories() != 0) layoutPlainDirectory(interop_, pos, mark);
+}
+
+void CExif::layoutPlainDirectory(CIFD& d, qint64& pos, qint32 mark) {
+  d.setNumberOfDirectories(d.Directories().Count());
+  pos += 2 + 12 * qint64(d.NumberOfDirectories()) + 4;
+  for (CExifDirEnt& e : d.Directories()) e.Adjust(pos, mark);
+}
+
 void CExif::placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark) {
   if (!makerNote_ || makerNoteEntry_ != &entry || entry.declaredSize() <= 4) {
     entry.Adjust(pos, mark);

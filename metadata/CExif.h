@@ -88,6 +88,22 @@ class CExif {
   // In the offset pass: gives the note entry its place pos and lays the note out there.
   void placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark);
 
+  // The offset pass shared by the JPEG and TIFF layouts: a directory's values are laid out
+  // from `pos` on, after the directory itself (count, 12 bytes an entry, next offset).
+  struct MainPointers {
+    CExifDirEnt* exif = nullptr;
+    CExifDirEnt* gps = nullptr;
+  };
+  // Every entry of a main directory but its Exif and GPS pointers, which come back to be
+  // aimed once the places of their directories are known.
+  static MainPointers adjustMainEntries(CIFD& d, qint64& pos, qint32 mark);
+  // A pointer aimed at pos: one LONG (or the IFD type), whatever the file gave it.
+  static void aimPointer(CExifDirEnt& pointer, qint64 pos);
+  // The Exif directory at pos, with the maker note laid out when `notes`, then Interop.
+  void layoutExifDirectory(CIFD& exif, qint64& pos, qint32 mark, bool notes);
+  // A directory of plain values (GPS, Interop, IFD1) at pos.
+  static void layoutPlainDirectory(CIFD& d, qint64& pos, qint32 mark);
+
   qint32 file_ = 0;
   QString originalFile_;
   qint32 alignType_ = 0;

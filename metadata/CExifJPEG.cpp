@@ -176,54 +176,12 @@ void CExifJPEG::AdjustOffsets(int k) {
   }
   const qint32 mark = alignType_;
 
-  CExifDirEnt* exifPtr = nullptr;
-  CExifDirEnt* gpsPtr = nullptr;
-  for (CExifDirEnt& e : D.Directories()) {
-    if (e.Tag() == kExifPointer) {
-      if (!exifPtr) exifPtr = &e;
-    } else if (e.Tag() == kGpsPointer) {
-      if (!gpsPtr) gpsPtr = &e;
-    } else {
-      e.Adjust(pos, mark);
-    }
-  }
-  auto aim = [&](CExifDirEnt* p) {
-    if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("directory offset"));
-    p->EraseData();
-    // A pointer is one LONG (or the IFD type), whatever the file gave it.
-    if (p->DataFormat() != CExifDirEnt::LONG && p->DataFormat() != 13) p->setDataFormat(CExifDirEnt::LONG);
-    p->setNumberOfComponent(1);
-    p->setOffsetToValue(qint32(quint32(pos)));
-  };
-  if (exifPtr) aim(exifPtr);
-
-  if (subIfd_.Count() >= k + 1) {
-    CIFD& S = subIfd_.Item(k + 1);
-    S.setNumberOfDirectories(S.Directories().Count());
-    pos += 2 + 12 * qint64(S.NumberOfDirectories()) + 4;
-    CExifDirEnt* interopPtr = nullptr;
-    for (CExifDirEnt& e : S.Directories()) {
-      if (e.Tag() == kInteropPointer) {
-        if (!interopPtr) interopPtr = &e;
-      } else if (e.Tag() == kMakerNote) {
-        placeMakerNote(e, pos, mark);
-      } else {
-        e.Adjust(pos, mark);
-      }
-    }
-    interop_.setNumberOfDirectories(interop_.Directories().Count());
-    if (interopPtr) aim(interopPtr);
-    if (interop_.NumberOfDirectories() != 0) {
-      pos += 2 + 12 * qint64(interop_.NumberOfDirectories()) + 4;
-      for (CExifDirEnt& e : interop_.Directories()) e.Adjust(pos, mark);
-    }
-  }
+  const MainPointers pointers = adjustMainEntries(D, pos, mark);
+  if (pointers.exif) aimPointer(*pointers.exif, pos);
+  if (subIfd_.Count() >= k + 1) layoutExifDirectory(subIfd_.Item(k + 1), pos, mark, true);
   if (!gps_.isEmpty()) {
-    CIFD& G = gps_.Item(1);
-    if (gpsPtr) aim(gpsPtr);
-    G.setNumberOfDirectories(G.Directories().Count());
-    pos += 2 + 12 * qint64(G.NumberOfDirectories()) + 4;
-    for (CExifDirEnt& e : G.Directories()) e.Adjust(pos, mark);
+    if (pointers.gps) aimPointer(*pointers.gps, pos);
+    layoutPlainDirectory(gps_.Item(1), pos, mark);
   }
   if (file_ == 0 && ifd_.Count() >= 2) {
     CIFD& D1 = ifd_.Item(2);
@@ -240,10 +198,8 @@ void CExifJPEG::AdjustOffsets(int k) {
         e.setDataFormat(CExifDirEnt::LONG);
       }
     }
-    D1.setNumberOfDirectories(D1.Directories().Count());
     D1.setOffset(qint32(pos));
-    pos += 2 + 12 * qint64(D1.NumberOfDirectories()) + 4;
-    for (CExifDirEnt& e : D1.Directories()) e.Adjust(pos, mark);
+    layoutPlainDirectory(D1, pos, mark);
     aimThumbnailEntries(D1, pos);
   }
   const qint64 size = thumbnail_.size() + pos + 8;

@@ -155,54 +155,11 @@ void CExifTIFF::AdjustOffsets(int k) {
   qint64 pos = qint64(quint32(D.Offset())) + 2 + 12 * qint64(D.NumberOfDirectories()) + 4;
   if (alignType_ == 0) alignType_ = meta::kMarkII;
   const qint32 mark = alignType_;
-  CExifDirEnt* e = nullptr;
-  CExifDirEnt* g = nullptr;
-  for (CExifDirEnt& x : D.Directories()) {
-    if (x.Tag() == kExifPointer) {
-      if (!e) e = &x;
-    } else if (x.Tag() == kGpsPointer) {
-      if (!g) g = &x;
-    } else {
-      x.Adjust(pos, mark);
-    }
-  }
-  auto aim = [&](CExifDirEnt* p) {
-    if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("directory offset"));
-    p->EraseData();
-    // A pointer is one LONG (or the IFD type), whatever the file gave it.
-    if (p->DataFormat() != CExifDirEnt::LONG && p->DataFormat() != 13) p->setDataFormat(CExifDirEnt::LONG);
-    p->setNumberOfComponent(1);
-    p->setOffsetToValue(qint32(quint32(pos)));
-  };
-  if (e) aim(e);
-  if (subIfd_.Count() >= k) {
-    CIFD& S = subIfd_.Item(k);
-    S.setNumberOfDirectories(S.Directories().Count());
-    pos += 2 + 12 * qint64(S.NumberOfDirectories()) + 4;
-    CExifDirEnt* a = nullptr;
-    for (CExifDirEnt& x : S.Directories()) {
-      if (x.Tag() == kInteropPointer) {
-        if (!a) a = &x;
-      } else if (x.Tag() == kMakerNote && k == 1) {
-        placeMakerNote(x, pos, mark);
-      } else {
-        x.Adjust(pos, mark);
-      }
-    }
-    interop_.setNumberOfDirectories(interop_.Directories().Count());
-    if (a) aim(a);
-    if (interop_.NumberOfDirectories() != 0) {
-      pos += 2 + 12 * qint64(interop_.NumberOfDirectories()) + 4;
-      for (CExifDirEnt& x : interop_.Directories()) x.Adjust(pos, mark);
-    }
-  }
-  if (g) aim(g);
-  if (gps_.Count() >= k) {
-    CIFD& G = gps_.Item(k);
-    G.setNumberOfDirectories(G.Directories().Count());
-    pos += 2 + 12 * qint64(G.NumberOfDirectories()) + 4;
-    for (CExifDirEnt& x : G.Directories()) x.Adjust(pos, mark);
-  }
+  const MainPointers pointers = adjustMainEntries(D, pos, mark);
+  if (pointers.exif) aimPointer(*pointers.exif, pos);
+  if (subIfd_.Count() >= k) layoutExifDirectory(subIfd_.Item(k), pos, mark, k == 1);
+  if (pointers.gps) aimPointer(*pointers.gps, pos);
+  if (gps_.Count() >= k) layoutPlainDirectory(gps_.Item(k), pos, mark);
 }
 
 qint64 CExifTIFF::blockSize(int k) {
