@@ -93,6 +93,23 @@ PictureBox* pastille(QWidget* parent, OleColor c, const QString& tip) {
   return p;
 }
 
+// The row of the three grey swatches (dark grey, light grey, white) of a tool panel, each
+// running `click` with its index.
+template <class F>
+QHBoxLayout* rangeeDeGris(QWidget* parent, std::array<PictureBox*, 3>& cases, const char* nom, const QString& tip,
+                          F click) {
+  auto* rangee = new QHBoxLayout;
+  const OleColor couleurs[3] = {kGrisFonce, kGrisClair, kBlanc};
+  for (int i = 0; i < 3; ++i) {
+    cases[i] = pastille(parent, couleurs[i], tip);
+    rangee->addWidget(cases[i]);
+    QObject::connect(cases[i], &PictureBox::Click, parent, [click, i] { click(i); });
+  }
+  nommer(cases, nom);
+  rangee->addStretch();
+  return rangee;
+}
+
 QImage imageDe(ImageHandle h, bool* ok) {
   QImage img;
   *ok = Convert_ImageToPicture(h, img);
@@ -400,15 +417,8 @@ void frmAnnotations2::construireLigne() {
   auto* traces = new QGroupBox(QStringLiteral("Tracés : Couleur et épaisseur"), fraLigne->body());
   auto* lt = new QGridLayout(traces);
   lt->setContentsMargins(4, 2, 4, 4);
-  auto* pastilles = new QHBoxLayout;
-  const OleColor couleurs[3] = {kGrisFonce, kGrisClair, kBlanc};
-  for (int i = 0; i < 3; ++i) {
-    picColorNB3[i] = pastille(traces, couleurs[i], QStringLiteral("Couleur ligne"));
-    pastilles->addWidget(picColorNB3[i]);
-    connect(picColorNB3[i], &PictureBox::Click, this, [this, i] { picColorNB3_Click(i); });
-  }
-  nommer(picColorNB3, "picColorNB3");
-  pastilles->addStretch();
+  auto* pastilles = rangeeDeGris(traces, picColorNB3, "picColorNB3", QStringLiteral("Couleur ligne"),
+                                 [this](int i) { picColorNB3_Click(i); });
   cmdCouleurLigne = nomme(new CommandButton(QStringLiteral("Autres coul."), traces), "cmdCouleurLigne");
   pastilles->addWidget(cmdCouleurLigne);
   lt->addLayout(pastilles, 0, 0, 1, 2);
@@ -495,15 +505,8 @@ void frmAnnotations2::construireTexte() {
   auto* police = new QGroupBox(QStringLiteral(" Police  "), fraTexte->body());
   auto* lp = new QGridLayout(police);
   lp->setContentsMargins(4, 2, 4, 4);
-  auto* pastilles = new QHBoxLayout;
-  const OleColor couleurs[3] = {kGrisFonce, kGrisClair, kBlanc};
-  for (int i = 0; i < 3; ++i) {
-    picColorNB1[i] = pastille(police, couleurs[i], QStringLiteral("Couleur texte"));
-    pastilles->addWidget(picColorNB1[i]);
-    connect(picColorNB1[i], &PictureBox::Click, this, [this, i] { picColorNB1_Click(i); });
-  }
-  nommer(picColorNB1, "picColorNB1");
-  pastilles->addStretch();
+  auto* pastilles = rangeeDeGris(police, picColorNB1, "picColorNB1", QStringLiteral("Couleur texte"),
+                                 [this](int i) { picColorNB1_Click(i); });
   lp->addLayout(pastilles, 0, 0, 1, 2);
   chkCouleurTxtplusLigne =
       nomme(new CheckBox(QStringLiteral("appliquer coul. aux lignes"), police), "chkCouleurTxtplusLigne");
@@ -520,14 +523,8 @@ void frmAnnotations2::construireTexte() {
   auto* fond = new QGroupBox(QStringLiteral(" Fond du texte "), fraTexte->body());
   auto* lf = new QGridLayout(fond);
   lf->setContentsMargins(4, 2, 4, 4);
-  auto* pastillesFond = new QHBoxLayout;
-  for (int i = 0; i < 3; ++i) {
-    picColorNB2[i] = pastille(fond, couleurs[i], QStringLiteral("Couleur fond"));
-    pastillesFond->addWidget(picColorNB2[i]);
-    connect(picColorNB2[i], &PictureBox::Click, this, [this, i] { picColorNB2_Click(i); });
-  }
-  nommer(picColorNB2, "picColorNB2");
-  pastillesFond->addStretch();
+  auto* pastillesFond = rangeeDeGris(fond, picColorNB2, "picColorNB2", QStringLiteral("Couleur fond"),
+                                     [this](int i) { picColorNB2_Click(i); });
   lf->addLayout(pastillesFond, 0, 0, 1, 2);
   const char* fonds[2] = {"Fond transparent", "Fond opaque"};
   for (int i = 0; i < 2; ++i) {
