@@ -108,8 +108,9 @@ TEST_F(GifFile, AnimationFramesAreUnchanged) {
   ASSERT_EQ(frames.count('\n'), 3);
   const QByteArray b = rewritten(f, "new comment");
   EXPECT_EQ(mt::run(QStringLiteral("/usr/bin/identify"), {"-format", "%T %#\n", f}), frames);
-  if (testenv::hasTool(QStringLiteral("exiftool")))
+  if (testenv::hasTool(QStringLiteral("exiftool"))) {
     EXPECT_EQ(mt::run(QStringLiteral("exiftool"), {"-s3", "-Comment", f}), QByteArray("new comment\n"));
+  }
   EXPECT_TRUE(b.contains("NETSCAPE2.0"));
   // A second rewrite gives the same bytes.
   EXPECT_EQ(rewritten(f, "new comment"), b);

@@ -305,7 +305,9 @@ TEST_F(ControlCharacterTest, APathWithANulOrAControlCharacterIsRefusedInEveryCom
           "DWN " + server.url("/x") + ";" + arg, "REN \\a;" + arg, "REN " + arg + ";\\copy",
           "EXE \"" + arg + "\"", "EXE WAIT:\"" + arg + "\" x"})
       expectRefused(line);
-    if (creatable) EXPECT_EQ(readAll(inApp(name)), "inside");
+    if (creatable) {
+      EXPECT_EQ(readAll(inApp(name)), "inside");
+    }
     EXPECT_FALSE(QFileInfo::exists(inApp(name + "d")));
   }
   EXPECT_FALSE(QFileInfo::exists(inApp("copy")));
