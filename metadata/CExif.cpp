@@ -100,6 +100,14 @@ void CExif::readMakerNote(CExifDirEnt& entry, int align) {
   makerNoteEntry_ = &entry;
 }
 
+void CExif::pruneDanglingPointers() {
+  CIFD& d0 = ifd_.Item(1);
+  if (subIfd_.isEmpty()) ifdedit::removeTag(d0.Directories(), kExifPointer);
+  if (gps_.isEmpty()) ifdedit::removeTag(d0.Directories(), kGpsPointer);
+  if (!subIfd_.isEmpty() && interop_.Directories().isEmpty())
+    ifdedit::removeTag(subIfd_.Item(1).Directories(), kInteropPointer);
+}
+
 CExif::MainPointers CExif::adjustMainEntries(CIFD& d, qint64& pos, qint32 mark) {
   MainPointers p;
   for (CExifDirEnt& e : d.Directories()) {

@@ -88,6 +88,9 @@ class CExif {
   // In the offset pass: gives the note entry its place pos and lays the note out there.
   void placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark);
 
+  // Before a write: a pointer whose directory is not written would aim at whatever
+  // follows, so it goes.
+  void pruneDanglingPointers();
   // The offset pass shared by the JPEG and TIFF layouts: a directory's values are laid out
   // from `pos` on, after the directory itself (count, 12 bytes an entry, next offset).
   struct MainPointers {

@@ -131,15 +131,6 @@ void CExifJPEG::readSegment(const QByteArray& S) {
   }
 }
 
-void CExifJPEG::pruneDanglingPointers() {
-  // A pointer whose directory is not written would aim at whatever follows: drop it.
-  CIFD& d0 = ifd_.Item(1);
-  if (subIfd_.isEmpty()) ifdedit::removeTag(d0.Directories(), kExifPointer);
-  if (gps_.isEmpty()) ifdedit::removeTag(d0.Directories(), kGpsPointer);
-  if (!subIfd_.isEmpty() && interop_.Directories().isEmpty())
-    ifdedit::removeTag(subIfd_.Item(1).Directories(), kInteropPointer);
-}
-
 void CExifJPEG::aimThumbnailEntries(CIFD& d1, qint64 pos) {
   CExifDirEnt* jpegOffset = nullptr;
   CExifDirEnt* strips = nullptr;

@@ -32,7 +32,6 @@ class CExifJPEG : public CExif {
 
  private:
   void AdjustOffsets(int k);
-  void pruneDanglingPointers();
   void aimThumbnailEntries(CIFD& d1, qint64 pos);
 
   qint32 marker_ = 0;

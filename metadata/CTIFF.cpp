@@ -140,14 +140,6 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
   }
 }
 
-void CExifTIFF::pruneDanglingPointers() {
-  CIFD& d0 = ifd_.Item(1);
-  if (subIfd_.isEmpty()) ifdedit::removeTag(d0.Directories(), kExifPointer);
-  if (gps_.isEmpty()) ifdedit::removeTag(d0.Directories(), kGpsPointer);
-  if (!subIfd_.isEmpty() && interop_.Directories().isEmpty())
-    ifdedit::removeTag(subIfd_.Item(1).Directories(), kInteropPointer);
-}
-
 void CExifTIFF::AdjustOffsets(int k) {
   CIFD& D = ifd_.Item(k);
   D.setNumberOfDirectories(D.Directories().Count());

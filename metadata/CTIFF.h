@@ -24,7 +24,6 @@ class CExifTIFF : public CExif {
  private:
   void AdjustOffsets(int k);
   qint64 blockSize(int k);
-  void pruneDanglingPointers();
 
   QString unwritable_;
 };
