@@ -7,14 +7,15 @@
 namespace {
 
 // Steps over data sub-blocks from pos (the first size byte); returns the position after the
-// zero block, or the end of the data when the file ends first.
-qint64 skipSubBlocks(const QByteArray& d, qint64 pos) {
+// zero block, or the end of the data when the file ends first (`whole` then turns false).
+qint64 skipSubBlocks(const QByteArray& d, qint64 pos, bool* whole = nullptr) {
   while (pos < d.size()) {
     const int s = uchar(d[pos]);
     pos += 1;
     if (s == 0) return pos;
     pos += s;
   }
+  if (whole) *whole = false;
   return d.size();
 }
 
@@ -37,33 +38,42 @@ void CGIF::ReadGIF(const QString& strFichier) {
   extensions_.clear();
   sourceFile_ = strFichier;
   comment_.clear();
+  cut_ = false;
   // The whole file at once: the walk below then reads from memory.
   const QByteArray d = meta::files::readAll(strFichier);
   if (!d.startsWith("GIF")) return;
   header_ = d.left(12).leftJustified(12, '\0');
+  // Whole only when every block lies inside the file and the trailer is met.
+  bool whole = true;
   qint64 pos = 13;
   if (GlobalColorMapFollow()) pos += 3 * (qint64(1) << BitsPerPixel());
-  while (pos < d.size()) {
+  bool trailer = false;
+  while (pos < d.size() && whole) {
     const uchar b = uchar(d[pos]);
     if (b == 0x2C) {
-      if (pos + 10 > d.size()) break;
+      if (pos + 10 > d.size()) {
+        whole = false;
+        break;
+      }
       const uchar packed = uchar(d[pos + 9]);
       pos += 10;
       if (packed & 0x80) pos += 3 * (qint64(1) << ((packed & 7) + 1));
       pos += 1;  // LZW minimum code size
-      pos = skipSubBlocks(d, pos);
+      pos = skipSubBlocks(d, pos, &whole);
     } else if (b == 0x21) {
       CGIFExtension e;
       e.setlpData(qint32(pos + 1));
       if (pos + 1 < d.size()) e.setLabel(uchar(d[pos + 1]));
       extensions_.append(e);
-      pos = skipSubBlocks(d, pos + 2);
+      pos = skipSubBlocks(d, pos + 2, &whole);
     } else if (b == 0x3B) {
+      trailer = true;
       break;
     } else {
       ++pos;
     }
   }
+  cut_ = !(whole && trailer);
   for (const CGIFExtension& e : extensions_) {
     if (e.Label() != 0xFE) continue;
     qint64 p = qint64(e.lpData()) - 1 + 2;
@@ -77,6 +87,9 @@ void CGIF::ReadGIF(const QString& strFichier) {
 }
 
 void CGIF::WriteGIF(const QString& strFichier) {
+  if (cut_)
+    throw AppError(errors::kInvalidArgument,
+                   QStringLiteral("%1 does not read whole; it is not written back").arg(sourceFile_));
   const QByteArray d = meta::files::readAll(sourceFile_);
   if (!d.startsWith("GIF"))
     throw AppError(errors::kInvalidArgument, QStringLiteral("Not a GIF file: ") + sourceFile_);

@@ -36,15 +36,18 @@ class CGIF : public MetadataFormat {
   const QList<CGIFExtension>& Extensions() const { return extensions_; }
 
   void ReadGIF(const QString& strFichier);
-  // Writes the copy; a source that is not a GIF is an error.
+  // Writes the copy; a source that is not a GIF, or a damaged one, is an error.
   void WriteGIF(const QString& strFichier);
 
   void readFile(const QString& path) override { ReadGIF(path); }
   void writeFile(const QString& path) override { WriteGIF(path); }
+  // A GIF whose blocks run past its end, or that has no trailer.
+  bool damaged() const override { return cut_; }
 
  private:
   QByteArray header_ = QByteArray(12, '\0');
   QList<CGIFExtension> extensions_;
   QByteArray comment_;
   QString sourceFile_;
+  bool cut_ = false;
 };

@@ -54,6 +54,10 @@ bool CImage::WriteImage(const QString& strFileName) {
     lastError_ = QStringLiteral("A BMP file has no metadata to write");
     return false;
   }
+  if (props_->damaged()) {
+    lastError_ = QStringLiteral("%1 does not read whole; it is not written back").arg(strFileName);
+    return false;
+  }
   const QFileInfo target(strFileName);
   QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
   temp.setAutoRemove(true);

@@ -39,6 +39,59 @@ class WindowReader {
   qint64 start_ = 0;
 };
 
+// Follows the compressed data and tells whether an end-of-image marker stands in it. A
+// byte stuffed after FF, a restart marker and a fill byte are data; a marker with a length
+// (the tables between the scans of a progressive file) is stepped over whole.
+class EndMarkerFinder {
+ public:
+  void feed(const char* data, qint64 n) {
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    qint64 i = 0;
+    while (i < n && !found_) {
+      switch (state_) {
+        case State::Data: {
+          const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
+          if (!ff) return;
+          i = static_cast<const uchar*>(ff) - p + 1;
+          state_ = State::AfterFF;
+          break;
+        }
+        case State::AfterFF: {
+          const uchar b = p[i++];
+          if (b == 0xFF) break;  // fill byte
+          if (b == 0xD9) found_ = true;
+          else if (b == 0x00 || b == 0x01 || (b >= 0xD0 && b <= 0xD8)) state_ = State::Data;
+          else state_ = State::LengthHigh;
+          break;
+        }
+        case State::LengthHigh:
+          high_ = p[i++];
+          state_ = State::LengthLow;
+          break;
+        case State::LengthLow:
+          skip_ = high_ * 256 + p[i++] - 2;
+          state_ = skip_ > 0 ? State::Skip : State::Data;
+          break;
+        case State::Skip: {
+          const qint64 k = std::min(skip_, n - i);
+          i += k;
+          skip_ -= k;
+          if (skip_ == 0) state_ = State::Data;
+          break;
+        }
+      }
+    }
+  }
+  bool found() const { return found_; }
+
+ private:
+  enum class State { Data, AfterFF, LengthHigh, LengthLow, Skip };
+  State state_ = State::Data;
+  qint64 high_ = 0;
+  qint64 skip_ = 0;
+  bool found_ = false;
+};
+
 }  // namespace
 
 CJPEG::CJPEG() : exif_(std::make_unique<CExifJPEG>()) {}
@@ -48,6 +101,7 @@ void CJPEG::ReadJPEG(const QString& Fichier) {
   markers_.clear();
   replaced_.clear();
   imageDataStart_ = imageDataLength_ = 0;
+  headCut_ = false;
   {
     QFile f(Fichier);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -58,6 +112,8 @@ void CJPEG::ReadJPEG(const QString& Fichier) {
     sourceSize_ = r.size();
     uchar b[4];
     if (r.read(0, b, 2) && b[0] == 0xFF && b[1] == 0xD8) {
+      // Until the image data is found, the head of the file has not been read whole.
+      headCut_ = true;
       qint64 offset = 2;
       while (true) {
         if (offset > r.size() - 2) break;  // the image data is not found
@@ -71,6 +127,7 @@ void CJPEG::ReadJPEG(const QString& Fichier) {
           if (offset > 0x7FFFFFFE) break;
           imageDataStart_ = qint32(offset + 1);
           imageDataLength_ = qint32(std::min<qint64>(r.size() - offset, 0x7FFFFFFF));
+          headCut_ = r.size() - offset > 0x7FFFFFFF;
           break;
         }
         CMarker m;
@@ -130,7 +187,7 @@ void CJPEG::ReadJPEG(const QString& Fichier) {
   if (exif_->SubIFD().isEmpty()) exif_->SubIFD().Add(std::make_unique<CIFD>());
 }
 
-bool CJPEG::damaged() const { return exif_->damaged() || iptc_.damaged(); }
+bool CJPEG::damaged() const { return headCut_ || exif_->damaged() || iptc_.damaged(); }
 
 void CJPEG::WriteJPEG(const QString& Fichier) {
   if (imageDataLength_ == 0)
@@ -171,15 +228,19 @@ void CJPEG::WriteJPEG(const QString& Fichier) {
   // The compressed data, in pieces.
   qint64 pos = qint64(imageDataStart_) - 1;
   const qint64 end = pos + imageDataLength_;
+  // An end-of-image marker is added only to data that holds none: whatever follows the
+  // marker (a trailer of other programs) stays where it is.
+  EndMarkerFinder eoi;
   QByteArray last2;
   while (pos < end) {
     const qint64 n = std::min<qint64>(end - pos, 4 << 20);
     const QByteArray chunk = readSource(pos, n);
     write(chunk);
+    eoi.feed(chunk.constData(), chunk.size());
     last2 = (last2 + chunk.right(2)).right(2);
     pos += n;
   }
-  if (last2 != QByteArray("\xFF\xD9", 2)) write(QByteArray("\xFF\xD9", 2));
+  if (!eoi.found() && last2 != QByteArray("\xFF\xD9", 2)) write(QByteArray("\xFF\xD9", 2));
   if (!out.flush()) throw errors::pathAccess(Fichier + QStringLiteral(": ") + out.errorString());
   out.close();
   if (out.error() != QFileDevice::NoError) throw errors::pathAccess(Fichier + QStringLiteral(": ") + out.errorString());

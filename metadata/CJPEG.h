@@ -36,7 +36,9 @@ class CJPEG : public MetadataFormat {
   // would not fit its length field, and on any file error.
   void WriteJPEG(const QString& Fichier);
 
-  // True when something of the metadata could not be read whole.
+  // True when the head of the file (the segments before the image data) or something of
+  // the metadata could not be read whole. Compressed data without its end marker is not
+  // damage: the writer ends it with one.
   bool damaged() const override;
 
  private:
@@ -46,6 +48,7 @@ class CJPEG : public MetadataFormat {
   qint64 sourceSize_ = 0;
   qint32 imageDataStart_ = 0;
   qint32 imageDataLength_ = 0;
+  bool headCut_ = false;
   QList<CMarker> markers_;
   QList<bool> replaced_;  // per marker: produced anew, not copied
   std::unique_ptr<CExifJPEG> exif_;

@@ -229,6 +229,9 @@ void CPNG::ReadPNG(const QString& strFichier) {
   }
   sourceSize_ = f.size();
   if (f.read(8) != QByteArray("\x89PNG\r\n\x1A\n", 8)) return;
+  // Whole only once IEND is met: a chunk that runs past the end, or a file that stops
+  // without IEND, has lost part of its picture.
+  cut_ = true;
   qint64 pos = 8;
   while (pos + 12 <= sourceSize_) {
     if (!f.seek(pos)) break;
@@ -248,7 +251,10 @@ void CPNG::ReadPNG(const QString& strFichier) {
     c.setCRC(qint32(meta::get32(reinterpret_cast<const uchar*>(crc.constData()), meta::kMotorola)));
     chunks_.append(c);
     pos += 12 + qint64(length);
-    if (c.ChunkType() == png::IEND) break;
+    if (c.ChunkType() == png::IEND) {
+      cut_ = false;
+      break;
+    }
   }
   f.close();
   for (const CChunk& c : chunks_) {
@@ -269,6 +275,9 @@ static bool isRewritten(qint32 type) {
 }
 
 void CPNG::WritePNG(const QString& Fichier) {
+  if (cut_)
+    throw AppError(errors::kInvalidArgument,
+                   QStringLiteral("%1 does not read whole; it is not written back").arg(sourceFile_));
   if (chunks_.size() < 2)
     throw AppError(errors::kInvalidArgument, QStringLiteral("No PNG chunks to write from ") + sourceFile_);
   QFile src(sourceFile_);

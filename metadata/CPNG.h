@@ -171,16 +171,20 @@ class CPNG : public MetadataFormat {
   // Indexes the chunks up to IEND (a length past the end of the file ends the scan) and
   // reads the known ones.
   void ReadPNG(const QString& strFichier);
-  // Writes the new file; a source with fewer than two chunks is an error (nothing written).
+  // Writes the new file; a damaged source, or one with fewer than two chunks, is an error
+  // (nothing written).
   void WritePNG(const QString& Fichier);
 
   void readFile(const QString& path) override { ReadPNG(path); }
   void writeFile(const QString& path) override { WritePNG(path); }
+  // A PNG whose chunks do not reach IEND whole.
+  bool damaged() const override { return cut_; }
 
  private:
   QList<CChunk> chunks_;
   QString sourceFile_;
   qint64 sourceSize_ = 0;
+  bool cut_ = false;
   CIHDR ihdr_;
   CpHYS phys_;
   CtIME time_;

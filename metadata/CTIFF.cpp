@@ -126,6 +126,16 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
     offset = next;
   }
 
+  // Strips that run past the end of the file: the picture is not whole.
+  for (const CIFD& d : ifd_) {
+    const CExifDirEnt* so = d.find(kStripOffsets);
+    const CExifDirEnt* sc = d.find(kStripByteCounts);
+    if (!so || !sc) continue;
+    const qint64 count = std::min(arrayCount(*so), arrayCount(*sc));
+    for (qint64 i = 0; i < count; ++i)
+      if (!tiff.has(arrayValue(*so, i), arrayValue(*sc, i))) damaged_ = true;
+  }
+
   if (noteEntry) {
     std::vector<Range> claimed = claimedRanges();
     for (const CIFD& d : ifd_) {

@@ -12,6 +12,7 @@ class MetadataFormat {
   // Writes a complete new file at path (an empty file other than the one read). A refusal
   // or a failure is an AppError; the file at path is then incomplete.
   virtual void writeFile(const QString& path) = 0;
-  // True when the metadata could not be read whole: such a model is not written back.
+  // True when the file could not be read whole (its metadata, or the blocks that carry its
+  // picture): such a model is not written back.
   virtual bool damaged() const { return false; }
 };

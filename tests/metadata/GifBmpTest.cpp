@@ -81,9 +81,15 @@ TEST_F(GifFile, VersionTrailerAndTablesThatLookLikeMarkers) {
   // A GIF87a gets version 89a with its comment.
   const QString f = write("v.gif", gif("87a", QByteArray()));
   EXPECT_TRUE(rewritten(f, "x").startsWith("GIF89a"));
-  // No trailer: the copy still ends with one.
-  const QString t = write("t.gif", gif("89a", QByteArray(), false));
-  EXPECT_TRUE(rewritten(t, "x").endsWith(comment("x") + "\x3B"));
+  // No trailer: the file does not read whole, and is never written.
+  const QByteArray noTrailer = gif("89a", QByteArray(), false);
+  const QString t = write("t.gif", noTrailer);
+  CImage cut;
+  cut.ReadImage(t);
+  EXPECT_TRUE(cut.gif()->damaged());
+  cut.gif()->setComment("x");
+  EXPECT_FALSE(cut.WriteImage(t));
+  EXPECT_EQ(testenv::readFile(t), noTrailer);
   // No global table, an aspect byte of 21, and a local table holding 21 and 2C.
   QByteArray g = "GIF89a" + hex("02 00 02 00 00 00 21");
   g += hex("2C 00 00 00 00 02 00 02 00 80  21 2C 3B 2C 21 3B  02 02 44 01 00");

@@ -305,3 +305,49 @@ TEST_F(JpegContainer, Sample1KeepsItsPhotoshopResourcesAndXmp) {
   const QStringList after = segmentList(out);
   EXPECT_EQ(after.mid(0, 4).join(' '), QStringLiteral("0xffd8 0xffe1 0xffed 0xfffe"));
 }
+
+TEST_F(JpegContainer, DataAfterTheEndMarkerStaysWhereItIs) {
+  if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  // A trailer of another program after FF D9, holding an FF D9 of its own.
+  QByteArray trailer;
+  for (int i = 0; trailer.size() < 194; ++i) trailer.append(char(0x20 + i % 90));
+  trailer = trailer.left(90) + QByteArray("\xFF\xD9", 2) + trailer.mid(90) + QByteArray("\0\0\0\x01", 4);
+  ASSERT_EQ(trailer.size(), 200);
+  const QString baseline = makeJpeg("b.jpg");
+  const QString progressive = path("p.jpg");
+  QProcess::execute(QStringLiteral("/usr/bin/convert"), {"-seed", "3", "-size", "40x30", "plasma:fractal",
+                                                          "-interlace", "Plane", progressive});
+  ASSERT_TRUE(testenv::readFile(progressive).count(QByteArray("\xFF\xDA", 2)) > 1);
+  struct Case {
+    const char* name;
+    QString source;
+    bool withTrailer;
+    int cut;  // bytes cut from the end of the source (before the trailer)
+  } cases[] = {
+      {"baseline with a trailer", baseline, true, 0},
+      {"progressive with a trailer", progressive, true, 0},
+      {"progressive cut inside a later scan", progressive, false, 40},
+      {"baseline cut inside its scan", baseline, false, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes = testenv::readFile(c.source);
+    ASSERT_TRUE(bytes.endsWith("\xFF\xD9"));
+    bytes.chop(c.cut);
+    if (c.withTrailer) bytes += trailer;
+    const QString src = path(QStringLiteral("src.jpg"));
+    testenv::writeFile(src, bytes);
+    CJPEG j;
+    j.ReadJPEG(src);
+    EXPECT_FALSE(j.damaged());
+    const QByteArray b = testenv::readFile(rewrite(src));
+    if (c.withTrailer) {
+      // Every byte from the scan to the end of the file, the trailer included, as it was.
+      EXPECT_EQ(scanData(b), scanData(bytes));
+      EXPECT_TRUE(b.endsWith(trailer));
+    } else {
+      // Data that holds no end marker gets one.
+      EXPECT_EQ(scanData(b), scanData(bytes) + QByteArray("\xFF\xD9", 2));
+    }
+  }
+}

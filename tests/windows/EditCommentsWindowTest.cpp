@@ -175,23 +175,27 @@ TEST_F(EditCommentsTest, NoImageClosesTheEditorAndShowsTheMainWindow) {
 }
 
 TEST_F(EditCommentsTest, FailuresAreReportedAndTheFileLeftAlone) {
-  // A file whose last segment runs past its end: read, but the writer refuses it.
+  // A file whose last segment runs past its end: damaged, and the writer refuses it even
+  // when the save is forced.
   QByteArray cut = testenv::readFile(jfifJpeg(path("c.jpg"), QStringLiteral("x")));
   cut = cut.left(cut.indexOf("\xFF\xDB") + 10);
   const QString file = path("cut.jpg");
   testenv::writeFile(file, cut);
   jobOn(programJpeg(path("job.jpg")));
   job.PathOrigine = file;
+  ui().clearCalls();
   frmEditComments* w = frmEditComments::instance();
-  ASSERT_TRUE(w->cmdSave->isEnabled());
+  ASSERT_EQ(ui().messageTexts().size(), 1);
+  EXPECT_TRUE(ui().messageTexts()[0].contains(QStringLiteral("endommagées")));
+  EXPECT_FALSE(w->cmdSave->isEnabled());
   w->txtCommentaire->setPlainText(QStringLiteral("nouveau"));
   ui().clearCalls();
   ui().push(QStringLiteral("Yes"));
   w->cmdSave->DoClick();
   const QStringList texts = ui().messageTexts();
-  ASSERT_EQ(texts.size(), 2);
-  EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Error 75 (") + file)) << texts[1].toStdString();
-  EXPECT_TRUE(texts[1].endsWith(QStringLiteral("in procedure cmdSave_Click of Feuille frmEditComments")));
+  ASSERT_EQ(texts.size(), 3);  // the question, the warning of the new reading, the failure
+  EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Error 75 (") + file)) << texts[2].toStdString();
+  EXPECT_TRUE(texts[2].endsWith(QStringLiteral("in procedure cmdSave_Click of Feuille frmEditComments")));
   EXPECT_FALSE(texts.contains(QStringLiteral("Modifications OK !")));
   EXPECT_EQ(testenv::readFile(file), cut);
   EXPECT_EQ(QDir(path(QString())).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
@@ -217,6 +221,93 @@ TEST_F(EditCommentsTest, FailuresAreReportedAndTheFileLeftAlone) {
   w->cmdSave->DoClick();
   EXPECT_FALSE(ui().messageTexts().contains(QStringLiteral("Modifications OK !")));
   EXPECT_EQ(testenv::readFile(bmp), bmpBytes);
+}
+
+namespace {
+
+// A 2 x 2 grey TIFF of one strip, made here: IFD0 at 8, the strip of 4 bytes after it.
+QByteArray tinyTiff() {
+  QByteArray t("II\x2A\0\x08\0\0\0", 8);
+  struct E {
+    quint16 tag, format;
+    quint32 value;
+  } entries[] = {{256, 3, 2}, {257, 3, 2}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                 {273, 4, 0}, {277, 3, 1}, {278, 3, 2}, {279, 4, 4}};
+  const quint32 strip = 8 + 2 + 12 * 9 + 4;
+  auto le = [](quint32 v, int n) {
+    QByteArray b;
+    for (int i = 0; i < n; ++i) b.append(char(v >> (8 * i)));
+    return b;
+  };
+  t += le(9, 2);
+  for (const E& e : entries) t += le(e.tag, 2) + le(e.format, 2) + le(1, 4) + le(e.tag == 273 ? strip : e.value, 4);
+  t += le(0, 4);
+  return t + QByteArray("\x10\x40\x80\xC0", 4);
+}
+
+}  // namespace
+
+TEST_F(EditCommentsTest, FilesThatDoNotReadWholeAreNeverWritten) {
+  const QString png = path("whole.png");
+  QProcess::execute(QStringLiteral("/usr/bin/convert"), {"-size", "64x64", "plasma:fractal", png});
+  const QString gif = path("whole.gif");
+  QProcess::execute(QStringLiteral("/usr/bin/convert"), {"-size", "32x32", "plasma:fractal", gif});
+  const QByteArray pngBytes = testenv::readFile(png);
+  const QByteArray gifBytes = testenv::readFile(gif);
+  const QByteArray jpegBytes = testenv::readFile(jfifJpeg(path("whole.jpg"), QStringLiteral("x")));
+  ASSERT_GT(pngBytes.size(), 2000);
+  ASSERT_TRUE(gifBytes.endsWith('\x3B'));
+  const qsizetype idat = pngBytes.indexOf("IDAT");
+  QByteArray tiffEntryPast = tinyTiff();
+  tiffEntryPast.replace(8, 2, QByteArray("\x0A\0", 2));  // ten entries where nine stand
+  QByteArray tiffStripPast = tinyTiff();
+  tiffStripPast.replace(8 + 2 + 12 * 8 + 8, 4, QByteArray("\x00\x01\0\0", 4));  // 256 bytes
+  struct Case {
+    const char* name;
+    QString extension;
+    QByteArray whole, cut;
+  } cases[] = {
+      {"PNG cut in the middle of IDAT", "png", pngBytes, pngBytes.left(idat + 1000)},
+      {"PNG without IEND", "png", pngBytes, pngBytes.left(pngBytes.size() - 12)},
+      {"PNG with a chunk past the end", "png", pngBytes,
+       pngBytes.left(pngBytes.size() - 12) + QByteArray("\0\0\x10\0tEXtabc", 11) + pngBytes.right(12)},
+      {"GIF without trailer", "gif", gifBytes, gifBytes.chopped(1)},
+      {"GIF whose blocks run past the end", "gif", gifBytes, gifBytes.chopped(4)},
+      {"TIFF whose strip runs past the end", "tif", tinyTiff(), tiffStripPast},
+      {"TIFF whose entries run past the end", "tif", tinyTiff(), tiffEntryPast},
+      {"JPEG whose segment runs past the end", "jpg", jpegBytes, jpegBytes.left(jpegBytes.indexOf("\xFF\xDB") + 10)},
+  };
+  jobOn(programJpeg(path("job.jpg")));
+  frmEditComments* w = frmEditComments::instance();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    // The file read whole opens as usual.
+    const QString whole = path(QStringLiteral("w%1.%2").arg(n).arg(c.extension));
+    testenv::writeFile(whole, c.whole);
+    ui().clearCalls();
+    ui().push("path:" + whole);
+    w->cmdOpen->DoClick();
+    EXPECT_TRUE(ui().messageTexts().isEmpty());
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+
+    const QString file = path(QStringLiteral("c%1.%2").arg(n).arg(c.extension));
+    testenv::writeFile(file, c.cut);
+    ui().clearCalls();
+    ui().push("path:" + file);
+    w->cmdOpen->DoClick();
+    ASSERT_EQ(ui().messageTexts().size(), 1);
+    EXPECT_TRUE(ui().messageTexts()[0].contains(QStringLiteral("sont endommagées"))) << ui().messageTexts()[0].toStdString();
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    // Even a forced save writes nothing and says no "OK".
+    ui().clearCalls();
+    ui().push(QStringLiteral("Yes"));
+    w->cmdSave->DoClick();
+    EXPECT_FALSE(ui().messageTexts().contains(QStringLiteral("Modifications OK !")));
+    EXPECT_EQ(testenv::readFile(file), c.cut);
+  }
+  EXPECT_EQ(QDir(path(QString())).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(EditCommentsTest, TheMainWindowOpensItOnlyForItsOwnImagesAtStepOne) {
