@@ -43,8 +43,14 @@ static bool sameTag(const CIPTCTag& t, quint8 m, quint8 r, quint8 d) {
   return t.TagMarker() == m && t.RecordNumber() == r && t.DataSetNumber() == d;
 }
 
+static AppError unwritableEntry() {
+  return meta::invalidCall(
+      QStringLiteral("The IPTC record of this file is stored in a form that cannot be written back"));
+}
+
 void CIPTC::AddModifyTagBinary(quint8 TagMarker, quint8 RecordNumber, quint8 DataSetNumber,
                                const QByteArray& Data, qint32 InstanceNumber, bool bForceAdd) {
+  if (entryUnwritable_) throw unwritableEntry();
   if (!bForceAdd) {
     qint32 count = 0;
     for (CIPTCTag& t : tags_) {
@@ -71,6 +77,7 @@ void CIPTC::AddModifyTagBinary(quint8 TagMarker, quint8 RecordNumber, quint8 Dat
 
 void CIPTC::AddModifyTagString(quint8 TagMarker, quint8 RecordNumber, quint8 DataSetNumber,
                                const QString& strData, qint32 InstanceNumber, bool bForceAdd) {
+  if (entryUnwritable_) throw unwritableEntry();
   if (strData.isEmpty()) {
     DelTagString(TagMarker, RecordNumber, DataSetNumber, InstanceNumber);
     return;
@@ -214,6 +221,11 @@ void CIPTC::WriteIPTCDataJPEG(const QString& TempFile) {
 }
 
 void CIPTC::ReadIPTCTIFF(const CExifDirEnt& IPTCNAA) {
+  // The writer fills the first entry read.
+  if (!sawEntry_) {
+    sawEntry_ = true;
+    entryUnwritable_ = CExifDirEnt::GetDataSize(IPTCNAA.DataFormat()) == 0;
+  }
   length_ = IPTCNAA.getDataLength();
   if (length_ == 0) return;
   const QByteArray bytes = IPTCNAA.GetData();
@@ -223,9 +235,11 @@ void CIPTC::ReadIPTCTIFF(const CExifDirEnt& IPTCNAA) {
 bool CIPTC::WriteIPTCTIFF(CExifDirEnt& IPTCNAA) {
   AdjustIPTCLengths();
   if (tags_.isEmpty()) return false;
+  // Without a component size the entry would be written with no value at all.
+  const qint32 s = CExifDirEnt::GetDataSize(IPTCNAA.DataFormat());
+  if (s == 0) throw unwritableEntry();
   QByteArray data = datasetBytes();
   // Whole components of the entry's format (a LONG entry takes 4-byte units).
-  const qint32 s = std::max<qint32>(1, CExifDirEnt::GetDataSize(IPTCNAA.DataFormat()));
   while (data.size() % s) data.append('\0');
   IPTCNAA.setDataBytes(data);
   IPTCNAA.setNumberOfComponent(CExifDirEnt::CalcNumberOfComponent(IPTCNAA.DataFormat(), data));

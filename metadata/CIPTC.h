@@ -53,7 +53,8 @@ class CIPTC {
 
   // Replaces the data of the InstanceNumber-th dataset with these numbers, or inserts a
   // new one (always with bForceAdd) after the first dataset whose three numbers are each
-  // at least the new one's, or at the end.
+  // at least the new one's, or at the end. A record that cannot be written back (read from
+  // a TIFF entry whose format has no component size) refuses it with error 5.
   void AddModifyTagBinary(quint8 TagMarker, quint8 RecordNumber, quint8 DataSetNumber,
                           const QByteArray& Data, qint32 InstanceNumber, bool bForceAdd);
   // The same with a text (Windows-1252); an empty text deletes that occurrence.
@@ -76,8 +77,12 @@ class CIPTC {
   // The datasets of the IPTC-NAA entry of a TIFF file (bytes in file order).
   void ReadIPTCTIFF(const CExifDirEnt& IPTCNAA);
   // Makes the entry's value the datasets, padded to whole components of its format.
-  // Returns false, leaving the entry alone, when there are no datasets.
+  // Returns false, leaving the entry alone, when there are no datasets. An entry whose
+  // format has no component size cannot hold them: error 5.
   bool WriteIPTCTIFF(CExifDirEnt& IPTCNAA);
+  // The TIFF entry the record was read from has a format without a component size: its
+  // bytes were not read, and the record cannot be written back into it.
+  bool entryUnwritable() const { return entryUnwritable_; }
 
   bool damaged() const { return damaged_; }
 
@@ -95,4 +100,6 @@ class CIPTC {
   int iptcIndex_ = 0;
   bool sawIptc_ = false;
   bool damaged_ = false;
+  bool sawEntry_ = false;
+  bool entryUnwritable_ = false;
 };

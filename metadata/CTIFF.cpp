@@ -301,7 +301,8 @@ void CTIFF::WriteTIFF(const QString& Fichier) {
     CIFD& d0 = exif_.ifd().Item(1);
     CExifDirEnt* entry = d0.find(kIptc);
     if (entry) {
-      if (!iptc_.WriteIPTCTIFF(*entry)) ifdedit::removeTag(d0.Directories(), kIptc);
+      // An entry whose record could not be read stays as it was read.
+      if (!iptc_.WriteIPTCTIFF(*entry) && !iptc_.entryUnwritable()) ifdedit::removeTag(d0.Directories(), kIptc);
     } else if (!iptc_.Tags().isEmpty()) {
       auto e = std::make_unique<CExifDirEnt>();
       e->setTag(kIptc);

@@ -283,3 +283,37 @@ TEST_F(Tiff, ReadsTheModelOfTheParts) {
   EXPECT_EQ(x.GetManufacturer(), 1);
   EXPECT_EQ(hexOf(x.ifd().Item(1).find(256)->GetData()), "08 00");
 }
+
+TEST_F(Tiff, AnIptcEntryOfNoKnownFormatRefusesNewDatasets) {
+  // IFD0's IPTC entry has the format code 0: its bytes are not read, and no record can be
+  // written into it (it would be written with no value at all).
+  TiffSpec spec;
+  spec.extra = {{33723, 0, 8, mt::u32(0x1234, false)}};
+  const QString f = write("iptc0.tif", buildTiff(spec));
+  CImage img;
+  img.ReadImage(f);
+  CIPTC& iptc = img.tiff()->IPTC();
+  EXPECT_THROW(iptc.AddModifyTagString(0x1C, 2, 120, QStringLiteral("abc"), 1, false), AppError);
+  EXPECT_THROW(iptc.AddModifyTagBinary(0x1C, 2, 120, QByteArray("abc"), 1, true), AppError);
+  EXPECT_TRUE(iptc.Tags().isEmpty());
+  // Saved without a new dataset, the entry stays as it was read.
+  ASSERT_TRUE(img.WriteImage(f)) << img.lastError().toStdString();
+  CTIFF t;
+  t.ReadTIFF(f);
+  const CExifDirEnt* e = t.EXIF().ifd().Item(1).find(33723);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->DataFormat(), 0);
+  EXPECT_EQ(e->NumberOfComponent(), 8);
+  // A dataset put into the list by hand fails the write instead of vanishing from it.
+  const QByteArray before = testenv::readFile(f);
+  CImage forced;
+  forced.ReadImage(f);
+  auto tag = std::make_unique<CIPTCTag>();
+  tag->setTagMarker(0x1C);
+  tag->setRecordNumber(2);
+  tag->setDataSetNumber(120);
+  tag->ModifyTagString(QStringLiteral("abc"));
+  forced.tiff()->IPTC().Tags().Add(std::move(tag));
+  EXPECT_FALSE(forced.WriteImage(f));
+  EXPECT_EQ(testenv::readFile(f), before);
+}
