@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kThumbnailSide = 193;
 const QString kForm = QStringLiteral("frmEditComments");
+const QString kCommentaireNonModifiable =
+    QStringLiteral("Le commentaire de ce format de fichier n'est pas modifiable ici : seul celui des images JPEG "
+                   "l'est.");
 
 QString crlf() { return QStringLiteral("\r\n"); }
 
@@ -150,6 +153,7 @@ void frmEditComments::EffacerInfos() {
 void frmEditComments::lireFichier(const char* procedure) {
   ImageAnalysee = std::make_unique<CImage>();
   cmdSave->setEnabled(true);
+  commentaireModifiable(true);
   try {
     ImageAnalysee->ReadImage(CheminFichier);
   } catch (const AppError& e) {
@@ -158,6 +162,8 @@ void frmEditComments::lireFichier(const char* procedure) {
     ui::MsgBox(errors::reportForm(e.value(), QString::fromLatin1(procedure), kForm), ui::vbExclamation);
     return;
   }
+  // Only a JPEG's comment is written back: the box of any other format is not read.
+  commentaireModifiable(ImageAnalysee->ImageType() == CImage::JPEG);
   if (ImageAnalysee->ImageProps() && ImageAnalysee->ImageProps()->damaged()) {
     // Shown, but never written back: part of its metadata could not be read.
     cmdSave->setEnabled(false);
@@ -169,6 +175,13 @@ void frmEditComments::lireFichier(const char* procedure) {
                ui::vbExclamation);
   }
   AfficherInfosJpeg();
+}
+
+void frmEditComments::commentaireModifiable(bool modifiable) {
+  txtCommentaire->setReadOnly(!modifiable);
+  const QString tip = modifiable ? QString() : kCommentaireNonModifiable;
+  txtCommentaire->setToolTip(tip);
+  txtCommentaire->setPlaceholderText(tip);
 }
 
 void frmEditComments::AfficherInfosJpeg() {

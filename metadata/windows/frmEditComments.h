@@ -57,6 +57,8 @@ class frmEditComments : public forms::Form {
   void lireFichier(const char* procedure);
   // The bytes to store for the text in the box.
   QByteArray commentBytes() const;
+  // The box takes typing only for a format whose comment is written back.
+  void commentaireModifiable(bool modifiable);
 
   // The comment as read (up to its first NUL) and as shown, to tell an edit from none.
   QByteArray commentRead_;

@@ -310,6 +310,42 @@ TEST_F(EditCommentsTest, FilesThatDoNotReadWholeAreNeverWritten) {
   EXPECT_EQ(QDir(path(QString())).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
+TEST_F(EditCommentsTest, OnlyAJpegCommentCanBeTyped) {
+  const QString tif = path("t.tif");
+  testenv::writeFile(tif, tinyTiff());
+  const QString png = path("p.png");
+  QProcess::execute(QStringLiteral("/usr/bin/convert"), {"-size", "8x8", "xc:red", png});
+  const QString gif = path("g.gif");
+  QProcess::execute(QStringLiteral("/usr/bin/convert"), {"-size", "8x8", "xc:red", gif});
+  const QString jpeg = jfifJpeg(path("j.jpg"), QStringLiteral("texte"));
+  jobOn(programJpeg(path("job.jpg")));
+  frmEditComments* w = frmEditComments::instance();
+  EXPECT_FALSE(w->txtCommentaire->isReadOnly());
+  EXPECT_TRUE(w->txtCommentaire->toolTip().isEmpty());
+  for (const QString& f : {tif, png, gif}) {
+    SCOPED_TRACE(f.toStdString());
+    ui().push("path:" + f);
+    w->cmdOpen->DoClick();
+    EXPECT_TRUE(w->txtCommentaire->isReadOnly());
+    EXPECT_EQ(w->txtCommentaire->toolTip(),
+              QStringLiteral("Le commentaire de ce format de fichier n'est pas modifiable ici : seul celui des images "
+                             "JPEG l'est."));
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    // A save rewrites the file from what was read, and says so only after the write.
+    ui().clearCalls();
+    ui().push(QStringLiteral("Yes"));
+    w->cmdSave->DoClick();
+    EXPECT_EQ(ui().messageTexts().last(), QStringLiteral("Modifications OK !"));
+    EXPECT_TRUE(w->txtCommentaire->isReadOnly());
+  }
+  // Back to a JPEG: the comment is shown and can be typed again.
+  ui().push("path:" + jpeg);
+  w->cmdOpen->DoClick();
+  EXPECT_FALSE(w->txtCommentaire->isReadOnly());
+  EXPECT_TRUE(w->txtCommentaire->toolTip().isEmpty());
+  EXPECT_EQ(w->txtCommentaire->toPlainText(), QStringLiteral("texte"));
+}
+
 TEST_F(EditCommentsTest, TheMainWindowOpensItOnlyForItsOwnImagesAtStepOne) {
   const QString own = programJpeg(path("own.jpg"));
   ui().push("path:" + own);
