@@ -87,14 +87,14 @@ bool CExif::damaged() const {
   return false;
 }
 
-void CExif::readMakerNote(CExifDirEnt& entry, int align) {
+void CExif::readMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, int align) {
   auto note = std::make_unique<CMakerNote>();
   note->setManufacture(GetManufacturer());
   // A note is a byte run; one declared with wider components is carried as it stands.
   if (CExifDirEnt::GetDataSize(entry.DataFormat()) == 1) {
     const QByteArray bytes = entry.GetData();
     const qint64 at = quint32(entry.OffsetToValue());
-    note->ReadIFD(meta::ByteView(bytes), at, at + bytes.size(), align);
+    note->ReadIFD(meta::ByteView(bytes), at, at + bytes.size(), align, tiff);
   }
   makerNote_ = std::move(note);
   makerNoteEntry_ = &entry;

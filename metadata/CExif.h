@@ -84,7 +84,7 @@ class CExif {
   // part the model read are carried with it.
   static void extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, const std::vector<Range>& claimed);
   // Reads the note of a 0x927C entry whose value has been read from the TIFF bytes.
-  void readMakerNote(CExifDirEnt& entry, int align);
+  void readMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, int align);
   // In the offset pass: gives the note entry its place pos and lays the note out there.
   void placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark);
 

@@ -127,7 +127,7 @@ void CExifJPEG::readSegment(const QByteArray& S) {
     std::vector<Range> claimed = claimedRanges();
     if (!thumbnail_.isEmpty()) claimed.push_back({thumbnailAt_, thumbnail_.size()});
     extendMakerNote(*noteEntry, tiff, claimed);
-    readMakerNote(*noteEntry, align);
+    readMakerNote(*noteEntry, tiff, align);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "metadata/CMakerNote.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -109,7 +110,40 @@ CMakerNote::Layout CMakerNote::layoutFor(const meta::ByteView& note) const {
   return L;
 }
 
-qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 MakerLength, int Align) {
+CMakerNote::PreviewTags CMakerNote::previewTags() const {
+  // PreviewLength and PreviewOffset of Pentax, PreviewImageLength and PreviewImageStart of
+  // Casio type 2.
+  if ((manufacture_ == Pentax || manufacture_ == Casio) && version_ == 2) return {0x0004, 0x0003};
+  return {};
+}
+
+namespace {
+// Canon notes end with a TIFF mark and the note's own offset from the TIFF header.
+bool canonFooter(const QByteArray& note, int* order) {
+  if (note.size() < 8) return false;
+  const QByteArray mark = note.right(8).left(4);
+  if (mark != QByteArray("II*\0", 4) && mark != QByteArray("MM\0*", 4)) return false;
+  *order = mark[0] == 'I' ? meta::kIntel : meta::kMotorola;
+  return true;
+}
+
+// A LONG of one component, as the preview start and length are.
+bool longValue(const CExifDirEnt* e, quint32& v) {
+  if (!e || e->DataFormat() != CExifDirEnt::LONG || e->NumberOfComponent() != 1 || e->getDataLength() != 4)
+    return false;
+  v = meta::get32(e->dataPtr(0), meta::kIntel);
+  return true;
+}
+
+CExifDirEnt* findTag(const meta::OrderedList<CExifDirEnt>& entries, qint32 tag) {
+  for (CExifDirEnt& e : entries)
+    if (e.Tag() == tag) return &e;
+  return nullptr;
+}
+}  // namespace
+
+qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 MakerLength, int Align,
+                           const meta::ByteView& block) {
   layout_ = layoutFor(note);
   readOffset_ = Offset;
   if (manufacture_ == Minolta) version_ = 1;
@@ -132,35 +166,95 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
   auto opaque = [&] {
     entries_.Clear();
     placed_.clear();
+    carried_.clear();
+    preview_ = Preview();
     number_ = 0;
     layout_.relaid = false;
     return 0;
   };
   if (!note.has(h + 2, 12 * qint64(count))) return opaque();
+  // Bytes of the TIFF data that lie outside the note are copied and carried with it.
+  auto carry = [&](qint64 t, qint64 length) {
+    carried_.push_back(block.bytes(t, length));
+    Place p;
+    p.block = int(carried_.size()) - 1;
+    return p;
+  };
+  auto insideNote = [&](qint64 t, qint64 length) { return t >= Offset && length <= MakerLength - t; };
   for (qint64 i = 0; i < count; ++i) {
     const qint64 p = h + 2 + 12 * i;
     auto e = std::make_unique<CExifDirEnt>();
     e->GetExifDirectoryInfos(note, p, order);
     if (e->DataFormat() < 1 || e->DataFormat() > 12) return opaque();
     const qint64 size = e->declaredSize();
+    Place at;
     qint64 base = 0;
+    bool outside = false;
     switch (layout_.origin) {
       case Origin::Note: base = layout_.noteBase; break;
       case Origin::Entry: base = p; break;
-      case Origin::Tiff:
-        if (size <= 4 || qint64(quint32(e->OffsetToValue())) <= MakerLength) {
+      case Origin::Tiff: {
+        const qint64 t = quint32(e->OffsetToValue());
+        if (size <= 4 || insideNote(t, size)) {
           base = -Offset;
-        } else {
+        } else if (block.has(t, size)) {
+          // Stored elsewhere in the TIFF data, where its offset says.
+          outside = true;
+        } else if (t > MakerLength) {
           e->setOffsetToValue(qint32(running));
           base = 0;
+        } else {
+          return opaque();
         }
         break;
+      }
     }
-    const qint64 notePos = size > 4 ? base + qint64(quint32(e->OffsetToValue())) : -1;
-    if (!e->GetExifDirectoryDataRel(note, 0, base, p, order)) return opaque();
+    if (outside) {
+      const qint64 t = quint32(e->OffsetToValue());
+      if (!e->GetExifDirectoryData(block, 0, order)) return opaque();
+      at = carry(t, size);
+    } else {
+      if (size > 4) at.notePos = base + qint64(quint32(e->OffsetToValue()));
+      if (!e->GetExifDirectoryDataRel(note, 0, base, p, order)) return opaque();
+    }
     if (layout_.origin == Origin::Tiff && size > 4) running += e->getDataLength();
-    placed_.push_back({e.get(), notePos, e->getDataLength()});
+    placed_.push_back({e.get(), size > 4, at, e->GetData()});
     entries_.Add(std::move(e));
+  }
+  if (!layout_.relaid) return 0;
+
+  // Values are written back where they stand, after the directory: a value over the
+  // note's own directory would bring its old offsets back. (Values that share bytes, as
+  // some Canon cameras write them, are written back with the same bytes.)
+  const qint64 dirEnd = h + 2 + 12 * qint64(count);
+  for (const Placed& pl : placed_)
+    if (pl.outOfLine && pl.at.block < 0 && pl.at.notePos < dirEnd && pl.at.notePos + pl.value.size() > h)
+      return opaque();
+
+  // A preview named by its offset from the TIFF header moves with its bytes.
+  quint32 start = 0, length = 0;
+  const PreviewTags tags = previewTags();
+  if (tags.start != 0 && longValue(findTag(entries_, tags.start), start) &&
+      longValue(findTag(entries_, tags.length), length) && length > 0) {
+    const qint64 t = start;
+    for (size_t i = 0; i < placed_.size() && !preview_.found; ++i) {
+      const Placed& pl = placed_[i];
+      if (pl.at.block < 0) continue;
+      const qint64 v = quint32(pl.entry->OffsetToValue());
+      if (t >= v && t + length <= v + pl.value.size()) {
+        preview_.at = pl.at;
+        preview_.at.delta = t - v;
+        preview_.found = true;
+      }
+    }
+    if (!preview_.found && insideNote(t, length)) {
+      preview_.at.notePos = t - Offset;
+      preview_.found = true;
+    } else if (!preview_.found && block.has(t, length)) {
+      preview_.at = carry(t, length);
+      preview_.found = true;
+    }
+    preview_.length = length;
   }
   return 0;
 }
@@ -171,8 +265,9 @@ bool CMakerNote::relayInPlace() const {
     const CExifDirEnt& e = entries_.Item(i);
     const Placed& p = placed_[size_t(i - 1)];
     if (p.entry != &e) return false;
-    if ((p.notePos < 0) != (e.declaredSize() <= 4)) return false;
-    if (p.notePos >= 0 && (e.getDataLength() != p.length || e.declaredSize() != p.length)) return false;
+    if (p.outOfLine != (e.declaredSize() > 4)) return false;
+    // A value changed in place could spoil the bytes another value shares with it.
+    if (p.outOfLine && (e.GetData() != p.value || e.declaredSize() != p.value.size())) return false;
   }
   return true;
 }
@@ -186,61 +281,120 @@ void CMakerNote::AdjustMakerNote(qint64 TagOffset, CExifDirEnt& MakerNoteTag, in
     const qint64 n = entries_.Count();
     const int order = order_;
     const qint32 mark = meta::markOf(order);
+    auto offsetOf = [&](qint64 notePos) {
+      const qint64 at = TagOffset + notePos;
+      if (at < 0 || at > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("maker note value offset"));
+      return at;
+    };
+    // The preview start tag aimed at notePos.
+    CExifDirEnt* previewStart = preview_.found ? findTag(entries_, previewTags().start) : nullptr;
+    quint32 unused32 = 0;
+    if (previewStart && !longValue(previewStart, unused32)) previewStart = nullptr;
+    auto aimPreview = [&](qint64 notePos) {
+      if (!previewStart) return;
+      uchar v[4];
+      meta::put32(v, quint32(offsetOf(notePos)), meta::kIntel);
+      previewStart->setDataBytes(QByteArray(reinterpret_cast<const char*>(v), 4));
+      qint64 unused = 0;
+      previewStart->Adjust(unused, mark);
+    };
     number_ = qint32(n);
+    std::vector<qint64> newPos(placed_.size(), -1);
+    qint64 previewPos = -1;
     if (relayInPlace()) {
-      // Every value stays where it is in the note; only offsets from the TIFF header move.
+      // Every value stays where it is in the note, and what was carried from outside it
+      // follows its bytes; only offsets from the TIFF header move.
+      std::vector<qint64> blockAt;
+      qint64 end = note.size();
+      // A Canon footer stays last.
+      int footerOrder = 0;
+      const QByteArray footer =
+          manufacture_ == Canon && !carried_.empty() && canonFooter(note, &footerOrder) ? note.right(8) : QByteArray();
+      end -= footer.size();
+      for (const QByteArray& b : carried_) {
+        if (end & 1) ++end;
+        blockAt.push_back(end);
+        end += b.size();
+      }
+      auto posOf = [&](const Place& p) { return p.block >= 0 ? blockAt[size_t(p.block)] + p.delta : p.notePos; };
+      if (preview_.found) {
+        previewPos = posOf(preview_.at);
+        aimPreview(previewPos);
+      }
       for (size_t i = 0; i < placed_.size(); ++i) {
         CExifDirEnt& e = entries_.Item(int(i) + 1);
-        if (placed_[i].notePos < 0) {
+        if (!placed_[i].outOfLine) {
           qint64 unused = 0;
           e.Adjust(unused, mark);
         } else {
-          const qint64 at = TagOffset + placed_[i].notePos;
-          if (at > 0xFFFFFFFFLL) return;
-          e.setOffsetToValue(qint32(quint32(at)));
+          newPos[i] = posOf(placed_[i].at);
+          e.setOffsetToValue(qint32(quint32(offsetOf(newPos[i]))));
         }
       }
+      note.resize(end + footer.size(), '\0');
       meta::ByteWriter w(note);
+      for (size_t b = 0; b < carried_.size(); ++b) w.put(blockAt[b], carried_[b].constData(), carried_[b].size());
+      w.put(end, footer.constData(), footer.size());
       w.put16(h, quint16(n), order);
       for (qint64 i = 0; i < n; ++i) entries_.Item(int(i) + 1).WriteDir(w, h + 2 + 12 * i, order);
       for (size_t i = 0; i < placed_.size(); ++i) {
-        if (placed_[i].notePos < 0) continue;
-        qint64 at = placed_[i].notePos;
+        if (!placed_[i].outOfLine) continue;
+        qint64 at = newPos[i];
         entries_.Item(int(i) + 1).WriteDirData(w, at, order);
       }
     } else {
-      // Entries changed since reading: a new layout, values in entry order.
+      // Entries changed since reading: a new layout, values in entry order, then the
+      // preview's bytes.
+      QByteArray preview;
+      if (preview_.found) {
+        const Place& p = preview_.at;
+        preview = p.block >= 0 ? carried_[size_t(p.block)].mid(p.delta, preview_.length)
+                               : note.mid(p.notePos, preview_.length);
+        if (preview.size() != preview_.length) previewStart = nullptr;
+      }
       qint64 running = TagOffset + h + 2 + 12 * n + (layout_.nextField ? 4 : 0);
       for (CExifDirEnt& e : entries_) e.Adjust(running, mark);
-      const qint64 length = running - TagOffset;
+      qint64 length = running - TagOffset;
+      if (previewStart) {
+        previewPos = length;
+        aimPreview(previewPos);
+        length += preview.size();
+      }
       if (length > note.size()) note.resize(length, '\0');  // never shortened
       meta::ByteWriter w(note);
       w.put16(h, quint16(n), order);
       for (qint64 i = 0; i < n; ++i) entries_.Item(int(i) + 1).WriteDir(w, h + 2 + 12 * i, order);
       if (layout_.nextField) w.put32(h + 2 + 12 * n, 0, order);
+      if (previewStart) w.put(previewPos, preview.constData(), preview.size());
       placed_.clear();
+      newPos.clear();
       for (CExifDirEnt& e : entries_) {
-        qint64 pos = -1;
-        if (e.declaredSize() > 4) {
-          pos = qint64(quint32(e.OffsetToValue())) - TagOffset;
-          qint64 at = pos;
-          e.WriteDirData(w, at, order);
-        }
-        placed_.push_back({&e, pos, e.getDataLength()});
+        const bool out = e.declaredSize() > 4;
+        qint64 at = out ? qint64(quint32(e.OffsetToValue())) - TagOffset : -1;
+        newPos.push_back(at);
+        if (out) e.WriteDirData(w, at, order);
+        placed_.push_back({&e, out, Place(), e.GetData()});
       }
     }
-    // Canon notes end with a TIFF mark and the note's own offset, which moves with it.
-    if (manufacture_ == Canon && note.size() >= 8) {
-      const auto* tail = reinterpret_cast<const uchar*>(note.constData()) + note.size() - 8;
-      const int footerOrder = tail[0] == 'I' ? meta::kIntel : meta::kMotorola;
-      const bool mark = (QByteArray(reinterpret_cast<const char*>(tail), 4) == QByteArray("II*\0", 4) ||
-                         QByteArray(reinterpret_cast<const char*>(tail), 4) == QByteArray("MM\0*", 4));
-      if (mark && meta::get32(tail + 4, footerOrder) == quint32(readOffset_) && TagOffset <= 0xFFFFFFFFLL)
-        meta::put32(reinterpret_cast<uchar*>(note.data()) + note.size() - 4, quint32(TagOffset), footerOrder);
+    // The Canon footer's offset moves with the note.
+    int footerOrder = 0;
+    if (manufacture_ == Canon && canonFooter(note, &footerOrder)) {
+      auto* tail = reinterpret_cast<uchar*>(note.data()) + note.size() - 4;
+      if (meta::get32(tail, footerOrder) == quint32(readOffset_) && TagOffset <= 0xFFFFFFFFLL)
+        meta::put32(tail, quint32(TagOffset), footerOrder);
     }
     readOffset_ = TagOffset;
     MakerNoteTag.setDataBytes(note);
     MakerNoteTag.setNumberOfComponent(CExifDirEnt::CalcNumberOfComponent(MakerNoteTag.DataFormat(), note));
+    // Everything now lies in the note, where it was written.
+    for (size_t i = 0; i < placed_.size(); ++i) {
+      placed_[i].at = Place();
+      placed_[i].at.notePos = newPos[i];
+    }
+    carried_.clear();
+    preview_.found = previewPos >= 0;
+    preview_.at = Place();
+    preview_.at.notePos = previewPos;
   } catch (const AppError&) {
     // The note keeps its bytes.
   }

@@ -30,11 +30,17 @@ class CMakerNote {
 
   // Reads the note. `note` holds the note's bytes (its first byte at 0); Offset is the
   // 0x927C entry's offset from the TIFF header and MakerLength that offset plus the note's
-  // length. A note whose header is not recognised, or whose directory or any entry does
-  // not check out (format 1..12, every value inside the note), is kept as opaque bytes:
-  // no entries, never laid out again. The result is always 0.
-  qint32 ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 MakerLength, int Align);
-  // Rewrites the note (MakerNoteTag's data) for its new place TagOffset. Reports nothing.
+  // length. `block` is the whole TIFF data the note lies in (positions from the TIFF
+  // header), or empty: a value whose offset from the TIFF header lies outside the note but
+  // inside the block is read there and carried with the note. A note whose header is not
+  // recognised, or whose directory or any entry does not check out (format 1..12, every
+  // value inside the note or the block, no value over the note's own directory), is kept
+  // as opaque bytes: no entries, never laid out again. The result is always 0.
+  qint32 ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 MakerLength, int Align,
+                 const meta::ByteView& block = {});
+  // Rewrites the note (MakerNoteTag's data) for its new place TagOffset: values read
+  // outside the note go after its bytes, and a preview that the note names by its offset
+  // from the TIFF header is aimed at its bytes again. Reports nothing.
   void AdjustMakerNote(qint64 TagOffset, CExifDirEnt& MakerNoteTag, int Align);
 
   void AddModifyTag(qint32 Tag, qint32 Format, const TagValue& Data, qint32 cbData, qint32 AlignType) {
@@ -67,6 +73,13 @@ class CMakerNote {
   };
   Layout layoutFor(const meta::ByteView& note) const;
   bool relayInPlace() const;
+  // The preview start and length tags, for the notes that name a preview by its offset from
+  // the TIFF header (Casio type 2, Pentax "AOC"); none (0) for the others.
+  struct PreviewTags {
+    qint32 start = 0;
+    qint32 length = 0;
+  };
+  PreviewTags previewTags() const;
 
   qint32 manufacture_ = 0;
   qint32 version_ = 0;
@@ -78,10 +91,26 @@ class CMakerNote {
   Layout layout_;
   int order_ = meta::kIntel;
   qint64 readOffset_ = 0;  // where the note was, from the TIFF header
+  // Where bytes of the note's values lie: in the note at notePos, or in carried block
+  // `block` at `delta` (bytes read outside the note, appended to it when it is laid out).
+  struct Place {
+    qint64 notePos = -1;
+    int block = -1;
+    qint64 delta = 0;
+  };
   struct Placed {
     const CExifDirEnt* entry;
-    qint64 notePos;  // position of the out-of-line value in the note, -1 for inline
-    qint32 length;
+    bool outOfLine;
+    Place at;
+    QByteArray value;  // as read or last written
   };
   std::vector<Placed> placed_;
+  std::vector<QByteArray> carried_;
+  // The preview named by an offset, when its bytes were found.
+  struct Preview {
+    bool found = false;
+    Place at;
+    qint64 length = 0;
+  };
+  Preview preview_;
 };

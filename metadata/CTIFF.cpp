@@ -146,7 +146,7 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
       for (qint64 i = 0; i < count; ++i) claimed.push_back({arrayValue(*so, i), arrayValue(*sc, i)});
     }
     extendMakerNote(*noteEntry, tiff, claimed);
-    readMakerNote(*noteEntry, align);
+    readMakerNote(*noteEntry, tiff, align);
   }
 }
 

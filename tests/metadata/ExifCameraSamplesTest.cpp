@@ -33,8 +33,9 @@ QList<Sample> cameraSamples() {
 }
 
 // exiv2 -pv lines of several files, by file, that the rewrite must keep: every group but
-// the thumbnail's (its offset moves) and exiv2's note position; pointers and the note's raw
-// bytes aside (they hold offsets).
+// the thumbnail's (its offset moves) and exiv2's note position; pointers, the note's raw
+// bytes and the preview offsets of Pentax and Casio notes aside (they hold offsets; the
+// previews' bytes are compared with exiftool).
 QMap<QString, QStringList> exivLines(const QStringList& files) {
   static const QStringList skippedGroups = {"Thumbnail", "MakerNote"};
   static const QStringList pointers = {"0x8769", "0x8825", "0xa005", "0x927c"};
@@ -45,6 +46,7 @@ QMap<QString, QStringList> exivLines(const QStringList& files) {
     const QStringList f = line.simplified().split(' ');
     if (f.size() < 3 || skippedGroups.contains(f[2]) || (f[2] != "Iop" && pointers.contains(f[1])))
       continue;
+    if (f[1] == "0x0004" && (f[2] == "Pentax" || f[2] == "Casio2")) continue;
     out[QFileInfo(f[0]).fileName()].append(line.mid(line.indexOf(f[1])));
   }
   return out;
@@ -84,6 +86,7 @@ TEST_F(ExifCameraSamples, RewriteKeepsEveryValueAndIsStable) {
 
   QStringList before, after;
   QStringList refused;
+  QList<qint32> makers;
   for (int i = 0; i < samples.size(); ++i) {
     const Sample& s = samples[i];
     SCOPED_TRACE(s.name.toStdString());
@@ -108,6 +111,7 @@ TEST_F(ExifCameraSamples, RewriteKeepsEveryValueAndIsStable) {
     testenv::writeFile(b, mt::spliceAfterSoi(jpeg, rewritten));
     before << a;
     after << b;
+    makers << x.MakerNote()->Manufacture();
   }
   // Every sample of the package is read whole.
   EXPECT_TRUE(refused.isEmpty()) << refused.join(QStringLiteral(", ")).toStdString();
@@ -123,6 +127,22 @@ TEST_F(ExifCameraSamples, RewriteKeepsEveryValueAndIsStable) {
   }
 
   if (testenv::hasTool(QStringLiteral("exiftool"))) {
+    // Every preview of a maker note comes out with the same bytes. (A Nikon preview kept
+    // in the Exif block away from its maker note is not carried: see below.)
+    const QString folder = path(QString());
+    mt::run(QStringLiteral("exiftool"), QStringList{"-q", "-b", "-PreviewImage", "-w", "%d%f.preview"} + before + after);
+    int previews = 0;
+    for (int i = 0; i < before.size(); ++i) {
+      if (makers[i] == CMakerNote::Nikon) continue;
+      const QString a = QFileInfo(before[i]).completeBaseName() + QStringLiteral(".preview");
+      const QString b = QFileInfo(after[i]).completeBaseName() + QStringLiteral(".preview");
+      EXPECT_EQ(testenv::exists(folder + b), testenv::exists(folder + a)) << a.toStdString();
+      if (!testenv::exists(folder + a)) continue;
+      ++previews;
+      EXPECT_EQ(testenv::readFile(folder + b), testenv::readFile(folder + a)) << a.toStdString();
+    }
+    EXPECT_GE(previews, 2);
+
     const auto w0 = warnings(before);
     const auto w1 = warnings(after);
     for (int i = 0; i < before.size(); ++i) {

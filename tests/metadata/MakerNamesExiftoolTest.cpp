@@ -20,7 +20,8 @@ namespace {
 // ColorFilter; Fuji 0x1011 FlashExposureComp; Canon 0x0003 CanonFlashInfo, 0x000D
 // CanonCameraInfo<model>, 0x0012 CanonAFInfo, 0x0095 LensModel, 0x00A0 ProcessingInfo,
 // 0x4001 ColorData<n>; Panasonic 0x000F AFAreaMode, 0x001A ImageStabilization, 0x002C
-// ContrastMode; Pentax 0x0001 PentaxModelType, 0x000F AFPointsInFocus.
+// ContrastMode; Pentax 0x0001 PentaxModelType, 0x000F AFPointsInFocus; Sony 0xB020
+// CreativeStyle.
 struct Known {
   int maker;
   int tag;
@@ -38,6 +39,7 @@ constexpr Known kKnownDifferences[] = {
     {4, 0x4001, "ColorBalance"},      {12, 0x000F, "SpotMode"},
     {12, 0x001A, "ImageStabilizer"},  {12, 0x002C, "Contrast"},
     {13, 0x0001, "PentaxMode"},       {13, 0x000F, "AutoAFPoint"},
+    {8, 0xB020, "ColorModeSetting"},
 };
 
 const Known* known(int maker, int tag) {

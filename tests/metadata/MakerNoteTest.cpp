@@ -5,6 +5,8 @@
 #include <QDir>
 
 #include "metadata/CExifJPEG.h"
+#include "metadata/CImage.h"
+#include "metadata/CJPEG.h"
 #include "metadata/CMakerNote.h"
 #include "tests/metadata/ExifSegmentBuilder.h"
 #include "tests/metadata/MetaTestSupport.h"
@@ -73,6 +75,49 @@ QByteArray segmentWithNote(const QByteArray& make, const std::function<QByteArra
   const QByteArray first = layout(marked);
   const qint64 O = first.indexOf(marked) - 10;
   return layout(note(O));
+}
+
+// An Exif block whose note stands in the Exif directory, followed by IFD1 and a small
+// thumbnail (so no free byte follows the note), with `tail` after the thumbnail at the end
+// of the TIFF data. The note is built for its place O and the tail's place T.
+QByteArray segmentWithTail(const QByteArray& make, const std::function<QByteArray(qint64 O, qint64 T)>& note,
+                           const QByteArray& tail, bool be, quint32 ifd0Offset = 8) {
+  auto layout = [&](const QByteArray& n) {
+    mt::ExifLayout L;
+    L.bigEndian = be;
+    L.ifd0Offset = ifd0Offset;
+    L.ifd0.entries = {mt::ascii(0x10F, make), mt::ascii(0x110, "Model")};
+    L.exif.present = true;
+    L.exif.entries = {mt::rational(0x829A, 1, 60, be), mt::undefined(0x927C, n)};
+    L.ifd1.present = true;
+    L.ifd1.entries = {mt::shortv(0x103, 6, be)};
+    L.thumbnail = QByteArray("\xFF\xD8thumb\xFF\xD9", 9);
+    return mt::buildExifSegment(L);
+  };
+  QByteArray marked = note(0, 0);
+  marked.fill('\x5A');
+  const QByteArray first = layout(marked);
+  const qint64 O = first.indexOf(marked) - 10;
+  const qint64 T = first.size() - 10;
+  QByteArray seg = layout(note(O, T)) + tail;
+  seg.replace(2, 2, mt::u16(quint16(seg.size() - 2), true));
+  return seg;
+}
+
+// Tag, format, count and value bytes of every entry of the note.
+QList<std::tuple<qint32, qint16, qint32, QByteArray>> noteEntries(CMakerNote* note) {
+  QList<std::tuple<qint32, qint16, qint32, QByteArray>> out;
+  for (const CExifDirEnt& e : note->Directories())
+    out.append({e.Tag(), e.DataFormat(), e.NumberOfComponent(), e.GetData()});
+  return out;
+}
+
+// The lines of a maker-note group in `exiv2 -pv`.
+QByteArrayList exiv2Group(const QString& file, const QByteArray& group) {
+  QByteArrayList out;
+  for (const QByteArray& line : mt::run(QStringLiteral("exiv2"), {QStringLiteral("-pv"), file}).split('\n'))
+    if (line.contains(" " + group + " ")) out.append(line);
+  return out;
 }
 
 CExifJPEG read(const QByteArray& seg) {
@@ -311,4 +356,197 @@ TEST(MakerNote, RealNotesOfTheCameraSamples) {
     if (e.Tag() == 0x0003) colorMode = &e;
   ASSERT_NE(colorMode, nullptr);
   EXPECT_EQ(colorMode->GetData(), QByteArray("VIVID\0", 6));
+}
+
+namespace {
+
+// A Casio type-2 note (Motorola): the preview 0x2000 stands after the thumbnail, outside
+// the note, which ends with spare bytes where a reader taking values one after the other
+// would look for it. With `startAndLength`, 0x0003 and 0x0004 name the preview too.
+QByteArray casioNote(qint64 O, qint64 T, qint64 previewLength, bool startAndLength) {
+  QList<std::tuple<quint16, quint16, quint32, QByteArray>> entries = {
+      {0x0002, 3, 2, mt::u16(320, true) + mt::u16(240, true)},
+      {0x2000, 7, quint32(previewLength), mt::u32(quint32(T), true)},
+      {0x2001, 2, 8, QByteArray()},  // "0605" out of line, right after the directory
+      {0x2012, 3, 1, mt::u16(7, true) + QByteArray(2, '\0')}};
+  if (startAndLength) {
+    entries.insert(1, {0x0003, 4, 1, mt::u32(quint32(previewLength), true)});
+    entries.insert(2, {0x0004, 4, 1, mt::u32(quint32(T), true)});
+  }
+  const qint64 h = 6;
+  const qint64 valuesAt = h + 2 + 12 * entries.size() + 4;
+  QByteArray note = QByteArray("QVC\0\0\0", 6) + mt::u16(quint16(entries.size()), true);
+  for (const auto& [tag, format, count, field] : entries) {
+    note += mt::u16(tag, true) + mt::u16(format, true) + mt::u32(count, true);
+    note += field.isEmpty() ? mt::u32(quint32(O + valuesAt), true) : field;
+  }
+  note += mt::u32(0, true);
+  note += QByteArray("0605\0\0\0\0", 8);
+  note += QByteArray(int(previewLength), 'z');  // spare bytes of the note
+  return note;
+}
+
+// Looks like a JPEG to the tools (they check its first bytes).
+QByteArray previewBytes(int n) {
+  QByteArray p("\xFF\xD8\xFF\xDB", 4);
+  for (int i = 0; p.size() < n - 2; ++i) p.append(char('A' + i % 26));
+  return p + QByteArray("\xFF\xD9", 2);
+}
+
+class MakerNoteFile : public Fresh {
+ protected:
+  QString jpegWith(const QString& name, const QByteArray& segment) {
+    const QString f = path(name);
+    testenv::writeFile(f, mt::spliceAfterSoi(mt::smallJpeg(), segment));
+    return f;
+  }
+  // Reads and saves the file, and reads it again.
+  CImage save(const QString& f) {
+    CImage img;
+    img.ReadImage(f);
+    EXPECT_FALSE(img.ImageProps()->damaged());
+    EXPECT_TRUE(img.WriteImage(f)) << img.lastError().toStdString();
+    CImage again;
+    again.ReadImage(f);
+    EXPECT_FALSE(again.ImageProps()->damaged());
+    return again;
+  }
+};
+
+}  // namespace
+
+TEST_F(MakerNoteFile, AValueStoredAfterTheNoteIsReadWhereItsOffsetSaysAndKept) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const QByteArray preview = previewBytes(64);
+  const QString f = jpegWith("casio.jpg", segmentWithTail("CASIO COMPUTER CO.,LTD.", [&](qint64 O, qint64 T) {
+    return casioNote(O, T, preview.size(), false);
+  }, preview, false));
+  const QByteArrayList exiv2Before = exiv2Group(f, "Casio2");
+
+  CImage img;
+  img.ReadImage(f);
+  CMakerNote* note = img.jpeg()->EXIF().MakerNote();
+  ASSERT_EQ(note->Directories().Count(), 4);
+  EXPECT_EQ(note->Directories().Item(2).GetData(), preview);
+  EXPECT_EQ(note->Directories().Item(3).GetData(), QByteArray("0605\0\0\0\0", 8));
+  const auto entries = noteEntries(note);
+
+  // Saved twice: every entry holds the same bytes, and the second save changes nothing.
+  CImage once = save(f);
+  EXPECT_EQ(noteEntries(once.jpeg()->EXIF().MakerNote()), entries);
+  const QByteArray afterOnce = testenv::readFile(f);
+  CImage twice = save(f);
+  EXPECT_EQ(noteEntries(twice.jpeg()->EXIF().MakerNote()), entries);
+  EXPECT_EQ(testenv::readFile(f), afterOnce);
+
+  if (!testenv::hasTool(QStringLiteral("exiv2"))) GTEST_SKIP() << "exiv2 is not installed";
+  ASSERT_EQ(exiv2Before.size(), 4);
+  EXPECT_TRUE(exiv2Before[1].contains("PreviewImage")) << exiv2Before[1].toStdString();
+  EXPECT_EQ(exiv2Group(f, "Casio2"), exiv2Before);
+}
+
+TEST_F(MakerNoteFile, APreviewNamedByItsOffsetFollowsItsBytes) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const QByteArray preview = previewBytes(80);
+  // Pentax "AOC": PreviewLength 0x0003 and PreviewOffset 0x0004 name bytes of the APP1
+  // segment after the thumbnail, outside the note.
+  auto pentaxNote = [&](qint64, qint64 T) {
+    const QList<std::tuple<quint16, quint16, quint32, QByteArray>> entries = {
+        {0x0001, 3, 1, mt::u16(3, false) + QByteArray(2, '\0')},
+        {0x0002, 3, 2, mt::u16(320, false) + mt::u16(240, false)},
+        {0x0003, 4, 1, mt::u32(quint32(preview.size()), false)},
+        {0x0004, 4, 1, mt::u32(quint32(T), false)},
+        {0x0006, 7, 4, QByteArray("\x07\xD6\x0C\x11", 4)}};
+    QByteArray note = QByteArray("AOC\0II", 6) + mt::u16(quint16(entries.size()), false);
+    for (const auto& [tag, format, count, field] : entries)
+      note += mt::u16(tag, false) + mt::u16(format, false) + mt::u32(count, false) + field;
+    return note;
+  };
+  const QString f = jpegWith("pentax.jpg", segmentWithTail("PENTAX Corporation", pentaxNote, preview, false));
+  auto previewOf = [](const CImage& img) {
+    CExifJPEG& x = img.jpeg()->EXIF();
+    const CExifDirEnt* start = nullptr;
+    for (const CExifDirEnt& e : x.MakerNote()->Directories())
+      if (e.Tag() == 0x0004) start = &e;
+    const QByteArray seg = mt::exifSegmentOf(testenv::readFile(img.jpeg()->SourceFile()));
+    return seg.mid(10 + qint64(meta::get32(start->dataPtr(0), meta::kIntel)), 80);
+  };
+  CImage before;
+  before.ReadImage(f);
+  ASSERT_EQ(before.jpeg()->EXIF().MakerNote()->Directories().Count(), 5);
+  ASSERT_EQ(previewOf(before), preview);
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  auto exiftoolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
+  if (exiftool) ASSERT_EQ(exiftoolPreview(), preview);
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    CImage after = save(f);
+    EXPECT_EQ(previewOf(after), preview);
+    if (exiftool) EXPECT_EQ(exiftoolPreview(), preview);
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}
+
+TEST(MakerNote, ACasioPreviewNamedTwiceIsCarriedOnce) {
+  // 0x2000 and the pair 0x0003/0x0004 name the same bytes outside the note.
+  const QByteArray preview = previewBytes(64);
+  CExifJPEG x = read(segmentWithTail("CASIO", [&](qint64 O, qint64 T) { return casioNote(O, T, preview.size(), true); },
+                                     preview, false, 26));
+  ASSERT_EQ(x.MakerNote()->Directories().Count(), 6);
+  const qint64 noteBefore = x.SubIFD().Item(1).find(0x927C)->getDataLength();
+  const QByteArray out = x.segmentBytes();
+  CExifJPEG back = read(out);
+  CMakerNote* n = back.MakerNote();
+  ASSERT_EQ(n->Directories().Count(), 6);
+  EXPECT_EQ(n->Directories().Item(4).GetData(), preview);
+  const quint32 start = meta::get32(n->Directories().Item(3).dataPtr(0), meta::kIntel);
+  EXPECT_EQ(start, quint32(n->Directories().Item(4).OffsetToValue()));
+  EXPECT_EQ(out.mid(10 + start, preview.size()), preview);
+  // One copy of the preview joins the note, after a pad byte where needed.
+  EXPECT_LE(back.SubIFD().Item(1).find(0x927C)->getDataLength(), noteBefore + preview.size() + 1);
+  EXPECT_EQ(back.segmentBytes(), out);
+}
+
+TEST(MakerNote, ANoteWithAValueOverItsOwnDirectoryIsKeptByteForByte) {
+  // Canon: no header, offsets from the TIFF header; the block moves by 18 bytes when
+  // written (IFD0 read at 26, written at 8). Entry 0x0002 takes 8 bytes from `second` on,
+  // entry 0x0003 from 42, where the values stand.
+  auto canon = [](qint64 O, qint64 second) {
+    QByteArray note = mt::u16(3, false);
+    note += mt::u16(1, false) + mt::u16(3, false) + mt::u32(1, false) + mt::u32(5, false);
+    note += mt::u16(2, false) + mt::u16(7, false) + mt::u32(8, false) + mt::u32(quint32(O + second), false);
+    note += mt::u16(3, false) + mt::u16(7, false) + mt::u32(8, false) + mt::u32(quint32(O + 42), false);
+    return note + mt::u32(0, false) + QByteArray("ABCDEFGHIJKLMNOP");
+  };
+  struct Case {
+    const char* name;
+    qint64 second;
+    int entries;  // after reading
+  } cases[] = {
+      {"a value over the entries", 2, 0},
+      {"a value over the entry count", 0, 0},
+      {"a value over the last entry", 32, 0},
+      {"values that share bytes", 46, 3},  // laid out again, each with its own bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray note;
+    const QByteArray seg = segmentWithTail("Canon", [&](qint64 O, qint64) { return note = canon(O, c.second); },
+                                           QByteArray(), false, 26);
+    CExifJPEG x = read(seg);
+    ASSERT_EQ(x.MakerNote()->Directories().Count(), c.entries);
+    EXPECT_FALSE(x.damaged());
+    const QList<QByteArray> values = {note.mid(c.second, 8), note.mid(42, 8)};
+    const QByteArray out = x.segmentBytes();
+    CExifJPEG back = read(out);
+    if (c.entries == 0) {
+      EXPECT_TRUE(out.contains(note));  // written as it was read
+    } else {
+      ASSERT_EQ(back.MakerNote()->Directories().Count(), 3);
+      EXPECT_EQ(back.MakerNote()->Directories().Item(2).GetData(), values[0]);
+      EXPECT_EQ(back.MakerNote()->Directories().Item(3).GetData(), values[1]);
+      EXPECT_EQ(back.segmentBytes(), out);
+    }
+  }
 }
