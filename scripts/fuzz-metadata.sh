@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the metadata library's libFuzzer harnesses with clang in their own folder, makes
 # seed corpora from the test images and the goexif camera samples, and runs each harness
-# for FUZZ_SECONDS (default 300). Crashing inputs land in <build>/crashes/<harness>/.
+# for FUZZ_SECONDS (default 300). Crashing inputs land in <build>/crashes/<harness>/; the
+# summary gives the coverage reached (cov) and the runs made.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,6 +37,8 @@ fi
 convert=/usr/bin/convert
 if [ -x "$convert" ]; then
   "$convert" -size 16x12 gradient:red-blue -comment "Titre=seed" "$seeds/jpeg/seed.jpg"
+  "$convert" -size 24x16 plasma:fractal -interlace Plane "$seeds/jpeg/progressive.jpg"
+  { cat "$seeds/jpeg/seed.jpg"; printf 'trailer of another program'; } >"$seeds/jpeg/trailer.jpg"
   "$convert" -size 16x12 gradient: -endian LSB -compress none "$seeds/tiff/ii.tif"
   "$convert" -size 16x12 gradient: -endian MSB -compress none "$seeds/tiff/mm.tif"
   "$convert" -size 8x8 xc:red xc:blue "$seeds/tiff/two.tif"
@@ -58,6 +61,6 @@ for h in $harnesses; do
        -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/fuzz_$h.log"; then
     status=1
   fi
-  grep -E "stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY" "$build/fuzz_$h.log" || true
+  grep -E "DONE|stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY" "$build/fuzz_$h.log" || true
 done
 exit $status

@@ -1,13 +1,25 @@
 #pragma once
 // What the file harnesses share: the input written to a file in a private folder, read by
-// the facade, written anew, and the result read again.
+// the facade, its texts put into words, written anew, and the result read again. Every
+// write is checked against the input by walkers of our own, not the library's: what the
+// write does not mean to change (the compressed data and the other segments of a JPEG,
+// the strips of a TIFF, the chunks of a PNG other than its texts, the blocks of a GIF other
+// than its comments) must come out byte for byte. A damaged input must never be written.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
+#include <cstdlib>
+#include <optional>
+#include <set>
 #include <unistd.h>
 
+#include "metadata/CExif.h"
+#include "metadata/CIPTC.h"
 #include "metadata/CImage.h"
+#include "metadata/CJPEG.h"
+#include "metadata/CTIFF.h"
 #include "platform/AppError.h"
 
 namespace fuzz {
@@ -22,27 +34,291 @@ inline QString folder() {
   return f;
 }
 
-// Reads the bytes as a file of the given extension, lets `edit` change the model, writes
-// the file anew and reads the result again.
+inline QByteArray readBack(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// --- The text routines: names and value texts of every entry, maker-note entry and
+// IPTC dataset. They never fail; the sanitizers watch what they read.
+
+inline void texts(const CIFD& d) {
+  for (const CExifDirEnt& e : d.Directories()) {
+    QString value;
+    e.GetTagName(value);
+    e.GetDataFormatted();
+    e.GetDataVariant();
+    e.GetMicrosoftTagFormatted();
+    e.GetOrientation();
+  }
+}
+
+inline void texts(CExif& x) {
+  for (const auto* list : {&x.ifd(), &x.SubIFD(), &x.GPS()})
+    for (const CIFD& d : *list) texts(d);
+  texts(x.InteroperabilityIFD());
+  if (const CMakerNote* note = x.MakerNote()) {
+    for (qint32 i = 1; i <= note->Directories().Count(); ++i) {
+      QString title;
+      note->GetMakerNoteFormatted(i, title);
+    }
+  }
+}
+
+inline void texts(const CIPTC& iptc) {
+  for (const CIPTCTag& t : iptc.Tags()) {
+    QString title;
+    t.GetDataFormatted(title);
+  }
+}
+
+inline void texts(CImage& img) {
+  if (CJPEG* j = img.jpeg()) {
+    texts(j->EXIF());
+    texts(j->IPTC());
+  }
+  if (CTIFF* t = img.tiff()) {
+    texts(t->EXIF());
+    texts(t->IPTC());
+  }
+}
+
+// --- Walkers of our own over the input and the output.
+
+inline quint32 be32(const QByteArray& b, qint64 at) {
+  const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+  return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+}
+
+// JPEG: the segments before the compressed data and the compressed data to the end.
+struct JpegParts {
+  QList<QByteArray> segments;
+  QByteArray data;
+};
+
+inline std::optional<JpegParts> jpegParts(const QByteArray& f) {
+  if (!f.startsWith("\xFF\xD8")) return std::nullopt;
+  JpegParts parts;
+  qint64 i = 2;
+  while (i + 2 <= f.size()) {
+    const uchar a = uchar(f[i]), b = uchar(f[i + 1]);
+    if (a == 0xFF && b == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (a != 0xFF || b == 0x00 || b == 0xD8 || b == 0xD9) {
+      parts.data = f.mid(i);
+      return parts;
+    }
+    if ((b >= 0xD0 && b <= 0xD7) || b == 0x01) {
+      parts.segments.append(f.mid(i, 2));
+      i += 2;
+      continue;
+    }
+    if (i + 4 > f.size()) return std::nullopt;
+    const qint64 n = (uchar(f[i + 2]) << 8) | uchar(f[i + 3]);
+    parts.segments.append(f.mid(i, 2 + n));
+    i += 2 + n;
+  }
+  return std::nullopt;
+}
+
+// The segments a save makes anew: Exif APP1, APP13, COM.
+inline bool jpegRemade(const QByteArray& segment) {
+  const uchar m = uchar(segment[1]);
+  return m == 0xFE || m == 0xED || (m == 0xE1 && segment.mid(4, 6) == QByteArray("Exif\0\0", 6));
+}
+
+inline bool jpegKept(const QByteArray& in, const QByteArray& out) {
+  const auto a = jpegParts(in), b = jpegParts(out);
+  if (!a || !b) return false;
+  QList<QByteArray> kept, copied;
+  for (const QByteArray& s : a->segments)
+    if (!jpegRemade(s)) kept.append(s);
+  for (const QByteArray& s : b->segments)
+    if (!jpegRemade(s)) copied.append(s);
+  if (kept != copied) return false;
+  const QByteArray eoi("\xFF\xD9", 2);
+  return b->data == a->data || (b->data == a->data + eoi && !a->data.endsWith(eoi));
+}
+
+// TIFF: the strips of every image, in chain order.
+inline std::optional<QList<QByteArray>> tiffStrips(const QByteArray& f) {
+  if (f.size() < 8) return std::nullopt;
+  const bool le = f.startsWith("II");
+  auto u16 = [&](qint64 at) -> quint32 {
+    const auto* p = reinterpret_cast<const uchar*>(f.constData()) + at;
+    return le ? quint32(p[0] | (p[1] << 8)) : quint32((p[0] << 8) | p[1]);
+  };
+  auto u32 = [&](qint64 at) -> quint32 {
+    const auto* p = reinterpret_cast<const uchar*>(f.constData()) + at;
+    return le ? quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24)
+              : be32(f, at);
+  };
+  auto inside = [&](qint64 at, qint64 n) { return at >= 0 && n >= 0 && at <= f.size() && n <= f.size() - at; };
+  QList<QByteArray> strips;
+  std::set<qint64> seen;
+  qint64 dir = u32(4);
+  while (dir != 0) {
+    if (!seen.insert(dir).second || seen.size() > 64 || !inside(dir, 2)) return std::nullopt;
+    const qint64 count = u16(dir);
+    if (!inside(dir + 2, 12 * count + 4)) return std::nullopt;
+    // Values of the strip arrays: (format, count, offset or inline position).
+    struct Array {
+      quint32 format = 0, n = 0;
+      qint64 at = -1;
+    } offsets, counts;
+    for (qint64 k = 0; k < count; ++k) {
+      const qint64 e = dir + 2 + 12 * k;
+      const quint32 tag = u16(e);
+      if (tag != 273 && tag != 279) continue;
+      if ((tag == 273 ? offsets : counts).at >= 0) continue;  // the first of the tag counts
+      Array a{u16(e + 2), u32(e + 4), -1};
+      if (a.format != 3 && a.format != 4) return std::nullopt;
+      const qint64 bytes = qint64(a.n) * (a.format == 3 ? 2 : 4);
+      a.at = bytes <= 4 ? e + 8 : qint64(u32(e + 8));
+      if (!inside(a.at, bytes)) return std::nullopt;
+      (tag == 273 ? offsets : counts) = a;
+    }
+    if (offsets.at < 0 || counts.at < 0 || offsets.n < counts.n) return std::nullopt;
+    QByteArray image;
+    for (quint32 i = 0; i < counts.n; ++i) {
+      const qint64 at = offsets.format == 3 ? u16(offsets.at + 2 * i) : u32(offsets.at + 4 * i);
+      const qint64 n = counts.format == 3 ? u16(counts.at + 2 * i) : u32(counts.at + 4 * i);
+      if (!inside(at, n)) return std::nullopt;
+      image += f.mid(at, n);
+    }
+    strips.append(image);
+    dir = u32(dir + 2 + 12 * count);
+  }
+  return strips;
+}
+
+inline bool tiffKept(const QByteArray& in, const QByteArray& out) {
+  const auto a = tiffStrips(in), b = tiffStrips(out);
+  return a && b && *a == *b;
+}
+
+// PNG: every chunk up to IEND but the time and text chunks, whole.
+inline std::optional<QList<QByteArray>> pngKeptChunks(const QByteArray& f) {
+  if (!f.startsWith("\x89PNG\r\n\x1A\n")) return std::nullopt;
+  QList<QByteArray> out;
+  qint64 i = 8;
+  while (i + 12 <= f.size()) {
+    const qint64 n = be32(f, i);
+    if (n > f.size() - i - 12) return std::nullopt;
+    const QByteArray type = f.mid(i + 4, 4);
+    if (type != "tIME" && type != "tEXt" && type != "zTXt" && type != "iTXt") out.append(f.mid(i, n + 12));
+    i += n + 12;
+    if (type == "IEND") return out;
+  }
+  return std::nullopt;
+}
+
+inline bool pngKept(const QByteArray& in, const QByteArray& out) {
+  const auto a = pngKeptChunks(in), b = pngKeptChunks(out);
+  return a && b && *a == *b;
+}
+
+// GIF: the screen descriptor and its table (the version aside), then every image and
+// every extension but the comments, whole, up to the trailer.
+inline std::optional<QList<QByteArray>> gifBlocks(const QByteArray& f) {
+  if (!f.startsWith("GIF") || f.size() < 13) return std::nullopt;
+  QList<QByteArray> out;
+  auto subBlocks = [&](qint64 i) -> qint64 {
+    while (i < f.size()) {
+      const int s = uchar(f[i]);
+      ++i;
+      if (s == 0) return i;
+      i += s;
+    }
+    return -1;
+  };
+  qint64 i = 13;
+  if (uchar(f[10]) & 0x80) i += 3 * (qint64(1) << ((uchar(f[10]) & 7) + 1));
+  if (i > f.size()) return std::nullopt;
+  out.append(f.mid(6, i - 6));
+  while (i < f.size()) {
+    const uchar b = uchar(f[i]);
+    if (b == 0x3B) return out;
+    const qint64 start = i;
+    if (b == 0x2C) {
+      if (i + 10 > f.size()) return std::nullopt;
+      const uchar packed = uchar(f[i + 9]);
+      i += 10;
+      if (packed & 0x80) i += 3 * (qint64(1) << ((packed & 7) + 1));
+      i = subBlocks(i + 1);
+      if (i < 0) return std::nullopt;
+      out.append(f.mid(start, i - start));
+    } else if (b == 0x21) {
+      if (i + 2 > f.size()) return std::nullopt;
+      const uchar label = uchar(f[i + 1]);
+      i = subBlocks(i + 2);
+      if (i < 0) return std::nullopt;
+      if (label != 0xFE) out.append(f.mid(start, i - start));
+    } else {
+      out.append(f.mid(i, 1));
+      ++i;
+    }
+  }
+  return std::nullopt;
+}
+
+inline bool gifKept(const QByteArray& in, const QByteArray& out) {
+  const auto a = gifBlocks(in), b = gifBlocks(out);
+  return a && b && *a == *b;
+}
+
+// What a write of a file of this type must keep from the input.
+inline bool kept(qint32 type, const QByteArray& in, const QByteArray& out) {
+  switch (type) {
+    case CImage::JPEG: return jpegKept(in, out);
+    case CImage::TIFF: return tiffKept(in, out);
+    case CImage::PNG: return pngKept(in, out);
+    case CImage::GIF: return gifKept(in, out);
+    default: return false;  // nothing else is written
+  }
+}
+
+// Reads the bytes as a file of the given extension (the facade goes by the content), puts
+// its texts into words, lets `edit` change the model, writes the file anew, checks the
+// result against the input and reads it again.
 template <class Edit>
 void roundTrip(const uint8_t* data, size_t size, const char* extension, Edit edit) {
   const QString path = folder() + QStringLiteral("/input.") + QString::fromLatin1(extension);
+  const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    f.write(reinterpret_cast<const char*>(data), qint64(size));
+    f.write(input);
   }
+  CImage img;
   try {
-    CImage img;
     img.ReadImage(path);
-    edit(img);
-    if (img.WriteImage(path)) {
-      CImage again;
-      again.ReadImage(path);
-    }
   } catch (const AppError&) {
-    // Reported failures are fine; crashes and sanitizer reports are not.
+    return;  // a reported failure is fine; crashes and sanitizer reports are not
   }
+  texts(img);
+  try {
+    edit(img);
+  } catch (const AppError&) {
+    // An edit the model refuses: the file is still written as read.
+  }
+  const bool damaged = img.ImageProps() && img.ImageProps()->damaged();
+  if (!img.WriteImage(path)) {
+    if (readBack(path) != input) std::abort();  // a refused write leaves the file alone
+    return;
+  }
+  if (damaged) std::abort();  // a file that does not read whole is never written
+  if (!kept(img.ImageType(), input, readBack(path))) std::abort();
+  CImage again;
+  try {
+    again.ReadImage(path);
+  } catch (const AppError&) {
+    std::abort();  // what we wrote must read back
+  }
+  if (again.ImageProps() && again.ImageProps()->damaged()) std::abort();
+  texts(again);
 }
 
 }  // namespace fuzz
