@@ -4,7 +4,8 @@
 // write is checked against the input by walkers of our own, not the library's: what the
 // write does not mean to change (the compressed data and the other segments of a JPEG,
 // the strips of a TIFF, the chunks of a PNG other than its texts, the blocks of a GIF other
-// than its comments) must come out byte for byte. A damaged input must never be written.
+// than its comments) must come out byte for byte, an end marker being added only to
+// compressed data that holds none. A damaged input must never be written.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,20 @@ inline std::optional<JpegParts> jpegParts(const QByteArray& f) {
   return std::nullopt;
 }
 
+// Whether compressed data holds an end marker: FF D9 where a marker may stand, that is not
+// inside a segment between two scans.
+inline bool holdsEndMarker(const QByteArray& d) {
+  for (qint64 i = 0; i + 1 < d.size(); ++i) {
+    if (uchar(d[i]) != 0xFF) continue;
+    const uchar m = uchar(d[i + 1]);
+    if (m == 0xD9) return true;
+    if (m == 0x00 || m == 0xFF || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
+    if (i + 4 > d.size()) return false;
+    i += 1 + ((uchar(d[i + 2]) << 8) | uchar(d[i + 3]));  // to the segment's last byte
+  }
+  return false;
+}
+
 // The segments a save makes anew: Exif APP1, APP13, COM.
 inline bool jpegRemade(const QByteArray& segment) {
   const uchar m = uchar(segment[1]);
@@ -139,7 +154,7 @@ inline bool jpegKept(const QByteArray& in, const QByteArray& out) {
     if (!jpegRemade(s)) copied.append(s);
   if (kept != copied) return false;
   const QByteArray eoi("\xFF\xD9", 2);
-  return b->data == a->data || (b->data == a->data + eoi && !a->data.endsWith(eoi));
+  return b->data == a->data || (b->data == a->data + eoi && !holdsEndMarker(a->data));
 }
 
 // TIFF: the strips of every image, in chain order.
