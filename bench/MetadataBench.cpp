@@ -1,219 +1,412 @@
-// Times the metadata library on a folder of 600 camera JPEGs: reading every file's
-// metadata, and rewriting each file's comment; beside a plain copy of each file and
-// exiv2 on the same files in the same run. Prints microseconds per file.
+// The metadata library against libexiv2, like for like: both in this process, on the same
+// camera-like JPEGs, reading the metadata (Exif with its maker note, the comment):
+// - this library: CImage::ReadImage, as the metadata editor reads a file;
+// - libexiv2: Exiv2::ImageFactory::open + readMetadata (which decodes the maker notes it
+//   knows, as this library does).
+// Warm figures: every file in the page cache; the contenders alternate, each pass reading
+// every file once; medians and minimums of the passes, in microseconds a file. A cold row
+// follows: each file dropped from the page cache before every pass.
+// Then the comment's rewrite (CImage::WriteImage) beside a plain copy of each file through
+// a new file renamed over it, also alternated.
 //
-//   metadata_bench [--files N] [--width W] [--keep DIR]
+//   metadata_bench [--files N] [--runs N] [--width W] [--keep DIR]
 //
-// The Exif blocks come from the goexif camera samples when the package is installed
-// (real maker notes), else from a small block of our own.
+// The files are made here: a photo of W x 3W/4 pixels, an Exif block as cameras write it
+// (IFD0, the Exif directory with a maker note of Canon, Nikon, Olympus or Fujifilm form,
+// Interoperability, IFD1 with a thumbnail) and the program's comment. Without libexiv2
+// (libexiv2-dev) the library is timed alone.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <random>
+#include <string>
 #include <vector>
 
+#ifdef OSTRAVEL_BENCH_EXIV2
+#include <exiv2/exiv2.hpp>
+#endif
+
+#include "bench/BenchSupport.h"
 #include "metadata/CExifJPEG.h"
 #include "metadata/CImage.h"
 #include "metadata/CJPEG.h"
+#include "tests/metadata/ExifSegmentBuilder.h"
 
 namespace {
 
-QByteArray exifSegmentOf(const QByteArray& jpeg) {
-  qsizetype i = 2;
-  while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
-    const uchar m = uchar(jpeg[i + 1]);
-    const int len = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
-    if (m == 0xE1 && jpeg.mid(i + 4, 6) == QByteArray("Exif\0\0", 6)) return jpeg.mid(i, 2 + len);
-    if (m == 0xDA) break;
-    i += 2 + len;
+// --- Camera-like files ---------------------------------------------------------------
+
+struct NoteEntry {
+  quint16 tag, format;
+  quint32 count;
+  QByteArray value;  // in the note's byte order
+};
+
+// A maker-note directory after `header`: count, entries, [next offset], values. Offsets
+// count from the TIFF header (note placed at O) or from `base` inside the note.
+QByteArray makeNote(const QByteArray& header, const QList<NoteEntry>& entries, bool be, bool tiffOrigin, qint64 O,
+                    qint64 base, bool nextField) {
+  const qint64 h = header.size();
+  const qint64 start = h + 2 + 12 * entries.size() + (nextField ? 4 : 0);
+  QByteArray dir = mt::u16(quint16(entries.size()), be);
+  QByteArray values;
+  for (const NoteEntry& e : entries) {
+    dir += mt::u16(e.tag, be) + mt::u16(e.format, be) + mt::u32(e.count, be);
+    if (e.value.size() > 4) {
+      const qint64 at = start + values.size();
+      dir += mt::u32(quint32(tiffOrigin ? O + at : at - base), be);
+      values += e.value;
+      if (values.size() & 1) values.append('\0');
+    } else {
+      dir += e.value.leftJustified(4, '\0');
+    }
   }
-  return {};
+  if (nextField) dir += mt::u32(0, be);
+  return header + dir + values;
 }
 
-QList<QByteArray> cameraBlocks() {
-  QList<QByteArray> out;
-  const QDir dir(QStringLiteral("/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif/samples"));
-  for (const QString& f : dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-    QFile in(dir.filePath(f));
-    if (!in.open(QIODevice::ReadOnly)) continue;
-    const QByteArray seg = exifSegmentOf(in.readAll());
-    CExifJPEG x;
-    x.readSegment(seg);
-    if (!seg.isEmpty() && !x.damaged()) out << seg;
+// Entries as a camera writes them: a few single values, texts, and arrays of settings.
+QList<NoteEntry> noteEntries(bool be, int singles, int arrays, int arrayLength, unsigned seed) {
+  QList<NoteEntry> out;
+  quint16 tag = 1;
+  for (int i = 0; i < singles; ++i, ++tag) out.append({tag, 3, 1, mt::u16(quint16(seed * 7 + i), be)});
+  out.append({tag++, 2, 32, QByteArray("Firmware Version 1.0.4\0", 23).leftJustified(32, '\0')});
+  out.append({tag++, 2, 16, QByteArray("Serial 8207145").leftJustified(16, '\0')});
+  out.append({tag++, 5, 2, mt::u32(10, be) + mt::u32(1, be) + mt::u32(56, be) + mt::u32(10, be)});
+  for (int a = 0; a < arrays; ++a, ++tag) {
+    QByteArray v;
+    for (int k = 0; k < arrayLength; ++k) v += mt::u16(quint16((seed + a * 31 + k * 17) & 0x3FF), be);
+    out.append({tag, 3, quint32(arrayLength), v});
   }
-  if (out.isEmpty()) {
-    CExifJPEG x;
-    x.ifd().Add(std::make_unique<CIFD>(), QStringLiteral("IFD0"));
-    x.AddModifyTag(0, 0x10F, 2, QStringLiteral("Zeiss"), 6, 1);
-    x.AddModifyTag(0, 0x110, 2, QStringLiteral("Axiocam"), 8, 1);
-    out << x.segmentBytes();
-  }
+  out.append({tag++, 7, 600, QByteArray(600, char(seed & 0x7F))});
   return out;
 }
 
-// A photo-like JPEG body: noise over gradients, so the file has a realistic weight.
-QByteArray photoJpeg(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int> noise(0, 24);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x)
-      line[x] = qRgb((x * 255 / w + noise(rng)) & 255, (y * 255 / h + noise(rng)) & 255, ((x + y) / 4 + noise(rng)) & 255);
+struct Camera {
+  const char* make;
+  const char* model;
+  bool bigEndian;
+  // The note for its place O from the TIFF header.
+  std::function<QByteArray(qint64 O)> note;
+};
+
+QList<Camera> cameras() {
+  return {
+      {"Canon", "Canon EOS 450D", false,
+       [](qint64 O) { return makeNote({}, noteEntries(false, 6, 10, 40, 1), false, true, O, 0, true); }},
+      {"NIKON CORPORATION", "NIKON D90", true,
+       [](qint64) {
+         // Type 3: a TIFF header of its own at 10; offsets count from it.
+         const QByteArray header = QByteArray("Nikon\0\x02\x10\0\0MM\0\x2A\0\0\0\x08", 18);
+         return makeNote(header, noteEntries(true, 12, 8, 30, 2), true, false, 0, 10, true);
+       }},
+      {"OLYMPUS IMAGING CORP.", "E-520", false,
+       [](qint64 O) {
+         return makeNote(QByteArray("OLYMP\0\x01\0", 8), noteEntries(false, 10, 6, 24, 3), false, true, O, 0, true);
+       }},
+      {"FUJIFILM", "FinePix S5600", false,
+       [](qint64) {
+         // Offsets from the note's start; the directory at 12.
+         return makeNote(QByteArray("FUJIFILM\x0C\0\0\0", 12), noteEntries(false, 14, 4, 20, 4), false, false, 0, 0,
+                         true);
+       }},
+  };
+}
+
+QByteArray jpegOf(const QImage& img, int quality) {
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "JPEG", quality);
+  return out;
+}
+
+// The Exif APP1 segment of a camera, with its note built for the place it lands at.
+QByteArray cameraExif(const Camera& c, const QByteArray& thumbnail, int w, int h) {
+  const bool be = c.bigEndian;
+  auto layout = [&](const QByteArray& note) {
+    mt::ExifLayout L;
+    L.bigEndian = be;
+    L.ifd0.entries = {mt::ascii(0x10F, c.make),
+                      mt::ascii(0x110, c.model),
+                      mt::shortv(0x112, 1, be),
+                      mt::rational(0x11A, 72, 1, be),
+                      mt::rational(0x11B, 72, 1, be),
+                      mt::shortv(0x128, 2, be),
+                      mt::ascii(0x131, "Firmware 1.0.4"),
+                      mt::ascii(0x132, "2024:05:17 10:21:43"),
+                      mt::ascii(0x13B, "Jean Dupont"),
+                      mt::shortv(0x213, 2, be)};
+    L.exif.present = true;
+    L.exif.entries = {mt::rational(0x829A, 1, 60, be),
+                      mt::rational(0x829D, 56, 10, be),
+                      mt::shortv(0x8822, 2, be),
+                      mt::shortv(0x8827, 400, be),
+                      mt::undefined(0x9000, "0221"),
+                      mt::ascii(0x9003, "2024:05:17 10:21:43"),
+                      mt::ascii(0x9004, "2024:05:17 10:21:43"),
+                      mt::undefined(0x9101, QByteArray("\x01\x02\x03\0", 4)),
+                      mt::rational(0x9102, 5, 1, be),
+                      {0x9201, 10, 1, mt::u32(5906, be) + mt::u32(1000, be)},
+                      mt::rational(0x9202, 4970, 1000, be),
+                      {0x9204, 10, 1, mt::u32(0, be) + mt::u32(3, be)},
+                      mt::rational(0x9205, 3, 1, be),
+                      mt::shortv(0x9207, 5, be),
+                      mt::shortv(0x9209, 16, be),
+                      mt::rational(0x920A, 180, 10, be),
+                      mt::undefined(0x927C, note),
+                      mt::undefined(0x9286, QByteArray(264, '\0')),
+                      mt::ascii(0x9290, "43"),
+                      mt::ascii(0x9291, "43"),
+                      mt::undefined(0xA000, "0100"),
+                      mt::shortv(0xA001, 1, be),
+                      mt::longv(0xA002, quint32(w), be),
+                      mt::longv(0xA003, quint32(h), be),
+                      mt::rational(0xA20E, 4272000, 876, be),
+                      mt::rational(0xA20F, 2848000, 584, be),
+                      mt::shortv(0xA210, 2, be),
+                      mt::shortv(0xA217, 2, be),
+                      mt::undefined(0xA300, QByteArray("\x03", 1)),
+                      mt::undefined(0xA301, QByteArray("\x01", 1)),
+                      mt::shortv(0xA401, 0, be),
+                      mt::shortv(0xA402, 0, be),
+                      mt::shortv(0xA403, 0, be),
+                      mt::rational(0xA404, 1, 1, be),
+                      mt::shortv(0xA406, 0, be)};
+    L.interop.present = true;
+    L.interop.entries = {mt::ascii(0x0001, "R98"), mt::undefined(0x0002, "0100")};
+    L.ifd1.present = true;
+    L.ifd1.entries = {mt::shortv(0x103, 6, be), mt::rational(0x11A, 72, 1, be), mt::rational(0x11B, 72, 1, be),
+                      mt::shortv(0x128, 2, be)};
+    L.thumbnail = thumbnail;
+    return mt::buildExifSegment(L);
+  };
+  QByteArray marked = c.note(0);
+  marked.fill('\x5A');
+  const qint64 O = layout(marked).indexOf(marked) - 10;
+  return layout(c.note(O));
+}
+
+QByteArray commentSegment(const QByteArray& text) {
+  QByteArray com("\xFF\xFE", 2);
+  com += mt::u16(quint16(text.size() + 3), true);
+  return com + text + '\0';
+}
+
+const QByteArray kComment =
+    "[Main]\r\nApplication=Ostravel 2.1.7\r\nTitreImage=Navicula radiosa\r\nNomAuteur=Jean Dupont\r\n"
+    "Microscope=Zeiss Axio\r\nObjectif=x40\r\nEchellePix=250\r\nEchelleMic=10\r\n";
+
+// --- Reading -------------------------------------------------------------------------
+
+// Entries and maker-note entries this library found in a file.
+struct OurCount {
+  int entries = 0, noteEntries = 0;
+  bool damaged = false;
+};
+
+OurCount ourRead(const QString& f) {
+  CImage img;
+  img.ReadImage(f);
+  OurCount n;
+  CJPEG* j = img.jpeg();
+  if (!j) return n;
+  n.damaged = j->damaged();
+  for (const auto* list : {&j->EXIF().ifd(), &j->EXIF().SubIFD()})
+    for (const CIFD& d : *list) n.entries += d.Directories().Count();
+  if (j->EXIF().MakerNote()) n.noteEntries = j->EXIF().MakerNote()->Directories().Count();
+  return n;
+}
+
+#ifdef OSTRAVEL_BENCH_EXIV2
+// Exif keys, of which maker-note keys (groups other than the standard ones).
+std::pair<int, int> exiv2Read(const std::string& path) {
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  image->readMetadata();
+  int keys = 0, note = 0;
+  for (const Exiv2::Exifdatum& d : image->exifData()) {
+    ++keys;
+    const std::string g = d.groupName();
+    if (g != "Image" && g != "Photo" && g != "Iop" && g != "Thumbnail" && g != "GPSInfo") ++note;
   }
-  QTemporaryDir d;
-  const QString f = d.filePath(QStringLiteral("p.jpg"));
-  img.save(f, "JPEG", 90);
-  QFile in(f);
-  in.open(QIODevice::ReadOnly);
-  return in.readAll();
+  return {keys, note};
+}
+#endif
+
+void dropFromCache(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
 }
 
-double perFileMicros(const std::function<void()>& run, int files) {
-  QElapsedTimer t;
-  t.start();
-  run();
-  return double(t.nsecsElapsed()) / 1000.0 / files;
-}
-
-// The best of three runs: the machine is shared.
-double best(const std::function<double()>& f) {
-  double b = 1e300;
-  for (int i = 0; i < 3; ++i) b = std::min(b, f());
-  return b;
+void printStats(const char* label, const bench::Stats& s) {
+  std::printf("  %-44s %9.1f %9.1f\n", label, s.median(), s.minimum());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int count = 600, width = 1600;
+  int count = 240, width = 2048, runs = 15;
   QString keep;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QLatin1String("--files")) count = args[i + 1].toInt();
-    if (args[i] == QLatin1String("--width")) width = args[i + 1].toInt();
+    if (args[i] == QLatin1String("--files")) count = std::max(1, args[i + 1].toInt());
+    if (args[i] == QLatin1String("--width")) width = std::max(64, args[i + 1].toInt());
+    if (args[i] == QLatin1String("--runs")) runs = std::max(1, args[i + 1].toInt());
     if (args[i] == QLatin1String("--keep")) keep = args[i + 1];
   }
   QTemporaryDir tmp;
   const QString folder = keep.isEmpty() ? tmp.path() : keep;
-  QDir().mkpath(folder + QStringLiteral("/copies"));
+  QDir().mkpath(folder + QStringLiteral("/rewritten"));
 
-  const QList<QByteArray> blocks = cameraBlocks();
-  const QByteArray body = photoJpeg(width, width * 3 / 4);
-  const QByteArray comment = "[Main]\r\nApplication=Ostravel 2.1.7\r\nTitreImage=Navicula radiosa\r\nNomAuteur=Jean "
-                             "Dupont\r\nMicroscope=Zeiss Axio\r\nObjectif=x40\r\nEchellePix=250\r\nEchelleMic=10\r\n";
+  // The files: each camera's block over a few different photos.
+  const QList<Camera> cams = cameras();
+  const int height = width * 3 / 4;
+  QList<QByteArray> bodies;
+  for (unsigned s = 0; s < 4; ++s) bodies << jpegOf(bench::makePhoto(width, height, 17 + s), 92);
+  const QByteArray thumbnail = jpegOf(bench::makePhoto(160, 120, 5), 80);
   QStringList files;
   qint64 bytes = 0;
   for (int i = 0; i < count; ++i) {
+    const QByteArray body = bodies[(i / cams.size()) % bodies.size()];
+    const QByteArray data = body.left(2) + cameraExif(cams[i % cams.size()], thumbnail, width, height) +
+                            commentSegment(kComment) + body.mid(2);
     const QString f = folder + QStringLiteral("/img%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-    const QByteArray seg = blocks[i % blocks.size()];
-    QByteArray com("\xFF\xFE", 2);
-    com += char((comment.size() + 3) >> 8);
-    com += char((comment.size() + 3) & 0xFF);
-    com += comment + '\0';
-    const QByteArray data = body.left(2) + seg + com + body.mid(2);
     QFile out(f);
-    out.open(QIODevice::WriteOnly);
-    out.write(data);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+      std::fprintf(stderr, "metadata_bench: cannot write %s\n", qPrintable(f));
+      return 1;
+    }
     bytes += data.size();
     files << f;
   }
-  std::printf("%d JPEGs of %lld KB on average (%dx%d, %d distinct camera Exif blocks), in %s\n", count,
-              bytes / count / 1024, width, width * 3 / 4, int(blocks.size()), qPrintable(folder));
+  std::printf("Metadata read: %d camera-like JPEGs of %lld KB on average (%d x %d; Exif with a maker note of %d "
+              "makers, a thumbnail, the program's comment), in %s\n",
+              count, bytes / count / 1024, width, height, int(cams.size()), qPrintable(folder));
 
-  // Warm the page cache.
+  // What each side finds, once: both must do the whole work.
+  const OurCount ours = ourRead(files[0]);
+  std::printf("  this library, first file: %d Exif entries, %d maker-note entries%s\n", ours.entries, ours.noteEntries,
+              ours.damaged ? ", DAMAGED" : "");
   for (const QString& f : files) {
-    QFile in(f);
-    in.open(QIODevice::ReadOnly);
-    in.readAll();
+    const OurCount n = ourRead(f);
+    if (n.damaged || n.noteEntries == 0) {
+      std::fprintf(stderr, "metadata_bench: %s reads damaged or without its maker note\n", qPrintable(f));
+      return 1;
+    }
   }
+#ifdef OSTRAVEL_BENCH_EXIV2
+  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  const auto [keys, noteKeys] = exiv2Read(files[0].toStdString());
+  std::printf("  libexiv2 %s, first file: %d Exif keys, %d of them from the maker note\n", Exiv2::versionString().c_str(),
+              keys, noteKeys);
+#endif
 
-  const double read = best([&] {
-    return perFileMicros([&] {
-      for (const QString& f : files) {
-        CImage img;
-        img.ReadImage(f);
-      }
-    }, count);
-  });
-  int failures = 0;
-  int round = 0;
-  const double rewrite = best([&] {
-    ++round;
-    return perFileMicros([&] {
-      for (const QString& f : files) {
-        CImage img;
-        img.ReadImage(f);
-        img.jpeg()->JPEGComment().setContent(comment + "Round=" + QByteArray::number(round) + "\r\n");
-        if (!img.WriteImage(f)) ++failures;
-      }
-    }, count);
-  });
-  const double copy = best([&] {
-    return perFileMicros([&] {
-      for (const QString& f : files) {
-        // Read whole, written whole to a new file beside it.
-        const QString to = folder + QStringLiteral("/copies/") + QFileInfo(f).fileName();
-        QFile in(f);
-        in.open(QIODevice::ReadOnly);
-        const QByteArray data = in.readAll();
-        QFile::remove(to);
-        QFile out(to);
-        out.open(QIODevice::WriteOnly);
-        out.write(data);
-      }
-    }, count);
-  });
- const double copyRename = best([&] {
-    return perFileMicros([&] {
-      // The same copy, through a new file renamed over the original (as the rewrite does).
-      for (const QString& f : files) {
-        QFile in(f);
-        in.open(QIODevice::ReadOnly);
-        const QByteArray data = in.readAll();
-        const QString to = f + QStringLiteral(".tmp");
-        QFile out(to);
-        out.open(QIODevice::WriteOnly);
-        out.write(data);
-        out.close();
-        std::rename(QFile::encodeName(to).constData(), QFile::encodeName(f).constData());
-      }
-    }, count);
-  });
-  std::printf("Ostravel  read metadata      %8.1f us/file   (goal <= 100)\n", read);
-  std::printf("Ostravel  rewrite comment    %8.1f us/file   (goal <= 1.5 x copy + 1000 = %.1f)%s\n", rewrite,
-              1.5 * copy + 1000.0, failures ? "  FAILURES" : "");
-  std::printf("plain copy of each file      %8.1f us/file\n", copy);
-  std::printf("copy renamed over the file   %8.1f us/file\n", copyRename);
+  // A pass reads every file once; its time is given per file.
+  auto pass = [](const QStringList& list, const std::function<void(const QString&)>& read, bool cold) {
+    if (cold)
+      for (const QString& f : list) dropFromCache(f);
+    QElapsedTimer t;
+    t.start();
+    for (const QString& f : list) read(f);
+    return double(t.nsecsElapsed()) / 1000.0 / list.size();
+  };
+  auto readOurs = [](const QString& f) {
+    CImage img;
+    img.ReadImage(f);
+  };
+  std::vector<bench::Contender> warm{{"this library (CImage::ReadImage)", [&] { return pass(files, readOurs, false); }, {}, {}}};
+#ifdef OSTRAVEL_BENCH_EXIV2
+  auto readExiv2 = [](const QString& f) {
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(f).toStdString());
+    image->readMetadata();
+  };
+  warm.push_back({"libexiv2 (open + readMetadata)", [&] { return pass(files, readExiv2, false); }, {}, {}});
+#endif
+  // Everything in the page cache, each side run once before the clock.
+  for (bench::Contender& c : warm) c.run();
+  bench::alternate(warm, runs);
 
-  QProcess probe;
-  probe.start(QStringLiteral("exiv2"), {QStringLiteral("-V")});
-  if (probe.waitForFinished() && probe.exitCode() == 0) {
-    auto exiv2 = [&](const QStringList& opts) {
-      return best([&] {
-        return perFileMicros([&] {
-          QProcess p;
-          p.setStandardOutputFile(QProcess::nullDevice());
-          p.setStandardErrorFile(QProcess::nullDevice());
-          p.start(QStringLiteral("exiv2"), opts + files);
-          p.waitForFinished(-1);
-        }, count);
-      });
-    };
-    std::printf("exiv2 -pa                    %8.1f us/file   (one exiv2 run over all files)\n",
-                exiv2({QStringLiteral("-q"), QStringLiteral("-pa")}));
-    std::printf("exiv2 -M set UserComment     %8.1f us/file   (one exiv2 run over all files)\n",
-                exiv2({QStringLiteral("-q"), QStringLiteral("-M"), QStringLiteral("set Exif.Photo.UserComment x")}));
+  std::vector<bench::Contender> cold{{warm[0].name, [&] { return pass(files, readOurs, true); }, {}, {}}};
+#ifdef OSTRAVEL_BENCH_EXIV2
+  cold.push_back({warm[1].name, [&] { return pass(files, readExiv2, true); }, {}, {}});
+#endif
+  bench::alternate(cold, std::max(1, runs / 5));
+
+  std::printf("\n  %-44s %9s %9s\n", "us a file", "median", "min");
+  std::printf("  warm (files in the page cache), %d alternated passes\n", runs);
+  for (const bench::Contender& c : warm) printStats(c.name.c_str(), c.stats);
+  std::printf("  cold (each file dropped from the page cache first), %d alternated passes\n", std::max(1, runs / 5));
+  for (const bench::Contender& c : cold) printStats(c.name.c_str(), c.stats);
+
+  const double ourMedian = warm.front().stats.median();
+  std::printf("\n  row: metadata read (EXIF, maker notes, comment) of camera JPEGs, in process, warm\n");
+  if (warm.size() > 1) {
+    const double ratio = warm[1].stats.median() / ourMedian;
+    const bool met = ratio >= 2.0 && ourMedian <= 100.0;
+    std::printf("       %.1f us a file, %.2fx faster than libexiv2 (medians)   goal: >= 2x faster, <= 100 us a file: %s\n",
+                ourMedian, ratio, met ? "met" : "missed");
   } else {
-    std::printf("exiv2 is not installed\n");
+    std::printf("       %.1f us a file; libexiv2 not built in (libexiv2-dev)   goal: >= 2x faster, <= 100 us a file\n",
+                ourMedian);
   }
+
+  // The comment rewritten, on copies of the files, beside a plain copy renamed over each.
+  QStringList copies;
+  for (const QString& f : files) {
+    const QString to = folder + QStringLiteral("/rewritten/") + QFileInfo(f).fileName();
+    QFile::remove(to);
+    QFile::copy(f, to);
+    copies << to;
+  }
+  int failures = 0, round = 0;
+  std::vector<bench::Contender> rewrite{
+      {"CImage read + comment set + WriteImage",
+       [&] {
+         ++round;
+         return pass(
+             copies,
+             [&](const QString& f) {
+               CImage img;
+               img.ReadImage(f);
+               img.jpeg()->JPEGComment().setContent(kComment + "Round=" + QByteArray::number(round) + "\r\n");
+               if (!img.WriteImage(f)) ++failures;
+             },
+             false);
+       },
+       {}, {}},
+      {"copy: read whole, new file, rename over",
+       [&] {
+         QElapsedTimer t;
+         t.start();
+         for (const QString& f : copies) {
+           QFile in(f);
+           in.open(QIODevice::ReadOnly);
+           const QByteArray data = in.readAll();
+           const QString to = f + QStringLiteral(".tmp");
+           QFile out(to);
+           out.open(QIODevice::WriteOnly);
+           out.write(data);
+           out.close();
+           std::rename(QFile::encodeName(to).constData(), QFile::encodeName(f).constData());
+         }
+         return double(t.nsecsElapsed()) / 1000.0 / copies.size();
+       },
+       {}, {}}};
+  bench::alternate(rewrite, std::max(1, runs / 3));
+  std::printf("\n  comment rewrite, warm, %d alternated passes, us a file\n", std::max(1, runs / 3));
+  for (const bench::Contender& c : rewrite) printStats(c.name.c_str(), c.stats);
+  if (failures) std::printf("  %d rewrites FAILED\n", failures);
   return failures ? 1 : 0;
 }
