@@ -3,8 +3,13 @@
 #include "metadata/MetaBytes.h"
 
 void CBMP::ReadBMP(const QString& strFichier) {
-  QByteArray b = meta::files::readAt(strFichier, 0, 54);
-  b = b.leftJustified(54, '\0');
+  meta::SourceFile file(strFichier);
+  read(file);
+}
+
+void CBMP::read(meta::SourceFile& file) {
+  const meta::ByteView v = file.head(54);
+  const QByteArray b = v.bytes(0, v.size).leftJustified(54, '\0');
   if (b[0] != 'B' || b[1] != 'M') return;
   const auto* p = reinterpret_cast<const uchar*>(b.constData());
   auto s16 = [&](int at) { return qint16(meta::get16(p + at, meta::kIntel)); };

@@ -28,7 +28,7 @@ class CBMP : public MetadataFormat {
   // nothing.
   void ReadBMP(const QString& strFichier);
 
-  void readFile(const QString& path) override { ReadBMP(path); }
+  void read(meta::SourceFile& file) override;
   bool hasWriter() const override { return false; }
   void writeFile(const QString& path) override;
 

@@ -94,7 +94,7 @@ void CExif::readMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, int al
   if (CExifDirEnt::GetDataSize(entry.DataFormat()) == 1) {
     const QByteArray bytes = entry.GetData();
     const qint64 at = quint32(entry.OffsetToValue());
-    note->ReadIFD(meta::ByteView(bytes), at, at + bytes.size(), align, tiff);
+    note->ReadIFD(meta::ByteView(bytes, tiff.budget), at, at + bytes.size(), align, tiff);
   }
   makerNote_ = std::move(note);
   makerNoteEntry_ = &entry;
@@ -193,6 +193,7 @@ void CExif::extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, cons
   if (gapEnd <= end || !tiff.has(start, gapEnd - start)) return;
   // The pad byte that follows a value of odd length is no part of it.
   if ((end & 1) && gapEnd == end + 1) return;
+  if (!tiff.take(gapEnd - end)) return;
   entry.setDataBytes(tiff.bytes(start, gapEnd - start));
   entry.setNumberOfComponent(qint32(gapEnd - start));
 }

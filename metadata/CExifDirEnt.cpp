@@ -103,8 +103,9 @@ bool CExifDirEnt::GetExifDirectoryDataRel(const meta::ByteView& image, qint64 pt
   if (n == 0 || s == 0) return true;  // nothing to read; an unknown format keeps its field
   const qint64 total = n * s;
   const qint64 at = total > 4 ? ptr + BaseOffset + qint64(quint32(offset_)) : ptr + DirOffset + 8;
-  // Checked before anything is allocated.
-  if (!image.has(at, total)) return false;
+  // Checked before anything is allocated: inside the bytes, and within the read's budget
+  // (entries may all point at one large value).
+  if (!image.has(at, total) || !image.take(total)) return false;
   QByteArray value(total, Qt::Uninitialized);
   copyComponents(reinterpret_cast<uchar*>(value.data()), image.data + at, n, s, format_, Align);
   data_ = value;

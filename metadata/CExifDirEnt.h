@@ -52,7 +52,8 @@ class CExifDirEnt {
   bool GetExifDirectoryInfos(const meta::ByteView& image, qint64 lpOffsetY, int Align);
   // Reads the value: out of line at OffsetToValue, else inline in the entry at DirOffset.
   // Positions count from the start of the view (the TIFF header). False when the value
-  // does not lie inside the view; Data is then left as it was.
+  // does not lie inside the view or its copy does not fit the view's budget; Data is then
+  // left as it was.
   bool GetExifDirectoryData(const meta::ByteView& tiff, qint64 DirOffset, int Align);
   // The same with offsets from another origin: out of line at ptr + BaseOffset +
   // OffsetToValue, inline at ptr + DirOffset + 8. BaseOffset may be negative.

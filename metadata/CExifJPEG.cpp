@@ -21,16 +21,26 @@ void CExifJPEG::ReadExif(const QString& Fichier, const CMarker* markerExif) {
 }
 
 void CExifJPEG::readSegment(const QByteArray& S) {
-  const meta::ByteView seg(S);
+  meta::ReadBudget budget(S.size());
+  readSegment(meta::ByteView(S, &budget));
+}
+
+void CExifJPEG::readSegment(const meta::ByteView& seg) {
   if (!seg.has(0, 4)) {
     damaged_ = true;
     return;
   }
   areaSize_ = seg.u16(2, meta::kMotorola);
-  identifier_ = S.mid(4, 7).leftJustified(7, '\0');
-  if (S.mid(4, 6) != kExifId) return;
+  const meta::ByteView id = seg.clipped(4, 7);
+  identifier_ = id.bytes(0, id.size).leftJustified(7, '\0');
+  if (!seg.has(4, 6) || id.bytes(0, 6) != kExifId) return;
+  readTiff(seg.sub(10, seg.size - 10));
+  // What could not be taken within the read's budget is missing from the model.
+  if (seg.budget && seg.budget->exhausted()) damaged_ = true;
+}
 
-  const meta::ByteView tiff = seg.sub(10, seg.size - 10);
+void CExifJPEG::readTiff(const meta::ByteView& tiff) {
+
   if (!tiff.has(0, 8)) {
     damaged_ = true;
     return;
@@ -114,7 +124,7 @@ void CExifJPEG::readSegment(const QByteArray& S) {
     }
     // A length without an offset describes no thumbnail.
     if (length != 0 && offsetGiven) {
-      if (!tiff.has(offset, length)) {
+      if (!tiff.has(offset, length) || !tiff.take(length)) {
         damaged_ = true;
       } else {
         thumbnail_ = tiff.bytes(offset, length);

@@ -27,10 +27,15 @@ class CExifJPEG : public CExif {
   // The segment as WriteEXIF appends it.
   QByteArray segmentBytes();
 
-  // Reads the segment from bytes already in memory (marker included).
+  // Reads the segment from bytes already in memory (marker included), within a budget of
+  // its own.
   void readSegment(const QByteArray& S);
+  // The same from a view of the file read (marker included); copies are charged to the
+  // view's budget, and a block that does not fit it is damaged.
+  void readSegment(const meta::ByteView& segment);
 
  private:
+  void readTiff(const meta::ByteView& tiff);
   void AdjustOffsets(int k);
   void aimThumbnailEntries(CIFD& d1, qint64 pos);
 

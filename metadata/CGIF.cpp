@@ -35,12 +35,18 @@ qint16 CGIF::Height() const {
 }
 
 void CGIF::ReadGIF(const QString& strFichier) {
+  meta::SourceFile file(strFichier);
+  read(file);
+}
+
+void CGIF::read(meta::SourceFile& file) {
   extensions_.clear();
-  sourceFile_ = strFichier;
+  sourceFile_ = file.path();
   comment_.clear();
   cut_ = false;
+  budget_ = meta::ReadBudget(file.size());
   // The whole file at once: the walk below then reads from memory.
-  const QByteArray d = meta::files::readAll(strFichier);
+  const QByteArray d = file.wholeBytes();
   if (!d.startsWith("GIF")) return;
   header_ = d.left(12).leftJustified(12, '\0');
   // Whole only when every block lies inside the file and the trailer is met.
@@ -61,6 +67,11 @@ void CGIF::ReadGIF(const QString& strFichier) {
       pos += 1;  // LZW minimum code size
       pos = skipSubBlocks(d, pos, &whole);
     } else if (b == 0x21) {
+      // Extensions past the read's budget: the file is not read whole.
+      if (!budget_.take(meta::ReadBudget::kRecordCost)) {
+        whole = false;
+        break;
+      }
       CGIFExtension e;
       e.setlpData(qint32(pos + 1));
       if (pos + 1 < d.size()) e.setLabel(uchar(d[pos + 1]));

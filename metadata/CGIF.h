@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "metadata/MetaBytes.h"
 #include "metadata/MetadataFormat.h"
 
 class CGIFExtension {
@@ -39,9 +40,10 @@ class CGIF : public MetadataFormat {
   // Writes the copy; a source that is not a GIF, or a damaged one, is an error.
   void WriteGIF(const QString& strFichier);
 
-  void readFile(const QString& path) override { ReadGIF(path); }
+  void read(meta::SourceFile& file) override;
   void writeFile(const QString& path) override { WriteGIF(path); }
-  // A GIF whose blocks run past its end, or that has no trailer.
+  // A GIF whose blocks run past its end, that has no trailer, or whose extensions do not
+  // fit the read's budget.
   bool damaged() const override { return cut_; }
 
  private:
@@ -50,4 +52,5 @@ class CGIF : public MetadataFormat {
   QByteArray comment_;
   QString sourceFile_;
   bool cut_ = false;
+  meta::ReadBudget budget_;
 };

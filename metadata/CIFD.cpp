@@ -163,6 +163,11 @@ quint32 CIFD::ReadIFD(const meta::ByteView& tiff, qint64 Offset, int Align) {
   }
   for (qint64 i = 0; i < count; ++i) {
     const qint64 p = Offset + 2 + 12 * i;
+    if (!tiff.take(meta::ReadBudget::kItemCost)) {
+      // Past the read's budget: the rest of the directory is not read.
+      damaged_ = true;
+      return 0;
+    }
     auto e = std::make_unique<CExifDirEnt>();
     e->GetExifDirectoryInfos(tiff, p, Align);
     if (!e->GetExifDirectoryData(tiff, p, Align)) {

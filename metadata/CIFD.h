@@ -35,7 +35,8 @@ class CIFD {
 
   // Reads the directory at Offset of the view (which starts at the TIFF header) and
   // appends its entries; returns the next directory's offset, 0 for none. A directory or
-  // entry that does not lie inside the view is not read and marks the directory damaged.
+  // entry that does not lie inside the view, or past the view's budget, is not read and
+  // marks the directory damaged.
   quint32 ReadIFD(const meta::ByteView& tiff, qint64 Offset, int Align);
   void AddModifyTag(qint32 Tag, qint32 Format, const TagValue& Data, qint32 cbData,
                     qint32 AlignType) {

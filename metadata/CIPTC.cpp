@@ -1,5 +1,7 @@
 #include "metadata/CIPTC.h"
 
+#include <cstring>
+
 #include "platform/TextCodec.h"
 
 quint8 CIPTCTag::Data(qint32 lIndex) const {
@@ -22,7 +24,7 @@ void CIPTCTag::ModifyTagString(const QString& strData) { data_ = codec::toCp1252
 bool CIPTCTag::ReadTag(const meta::ByteView& v, qint64& Offset) {
   if (!v.has(Offset, 5)) return false;
   const qint64 n = v.u16(Offset + 3, meta::kMotorola);
-  if (!v.has(Offset + 5, n)) return false;
+  if (!v.has(Offset + 5, n) || !v.take(meta::ReadBudget::kItemCost + n)) return false;
   marker_ = v.u8(Offset);
   record_ = v.u8(Offset + 1);
   dataset_ = v.u8(Offset + 2);
@@ -122,15 +124,19 @@ bool CIPTC::ReadIPTCJPEG(const QString& Fichier, const CMarker& MarkerIPTC) {
 }
 
 bool CIPTC::readSegment(const QByteArray& s) {
-  const meta::ByteView v(s);
+  meta::ReadBudget budget(s.size());
+  return readSegment(meta::ByteView(s, &budget));
+}
+
+bool CIPTC::readSegment(const meta::ByteView& v) {
   if (!v.has(0, 4) || v.u8(0) != 0xFF || v.u8(1) != 0xED) return false;
   qint64 pos = 4;
   QByteArray name;
-  if (s.mid(4, 4) != "8BIM") {
-    const qint64 nul = s.indexOf('\0', 5);
-    if (nul < 0) return false;
-    name = s.mid(4, nul - 4);
-    pos = nul + 1;
+  if (!(v.has(4, 4) && std::memcmp(v.data + 4, "8BIM", 4) == 0)) {
+    const void* nul = v.size > 5 ? std::memchr(v.data + 5, 0, size_t(v.size - 5)) : nullptr;
+    if (!nul) return false;
+    name = v.bytes(4, static_cast<const uchar*>(nul) - v.data - 4);
+    pos = static_cast<const uchar*>(nul) - v.data + 1;
   }
   // Only Photoshop's segments hold image resources; any other APP13 is copied unread.
   if (!name.isEmpty() && name != "Photoshop 3.0") return false;
@@ -156,7 +162,12 @@ bool CIPTC::readSegment(const QByteArray& s) {
       length_ += qint32(size & 0xFFFF);
     } else if (id != 0x0425) {
       // 0x0425 is the digest of the IPTC record: it would be stale once the record changes.
-      resources_.push_back(s.mid(start, std::min(end, v.size) - start));
+      const qint64 n = std::min(end, v.size) - start;
+      if (!v.take(meta::ReadBudget::kRecordCost + n)) {
+        damaged_ = true;
+        break;
+      }
+      resources_.push_back(v.bytes(start, n));
     }
     pos = end;
   }
@@ -220,7 +231,7 @@ void CIPTC::WriteIPTCDataJPEG(const QString& TempFile) {
   if (!seg.isEmpty()) meta::files::append(TempFile, seg);
 }
 
-void CIPTC::ReadIPTCTIFF(const CExifDirEnt& IPTCNAA) {
+void CIPTC::ReadIPTCTIFF(const CExifDirEnt& IPTCNAA, meta::ReadBudget* budget) {
   // The writer fills the first entry read.
   if (!sawEntry_) {
     sawEntry_ = true;
@@ -229,7 +240,7 @@ void CIPTC::ReadIPTCTIFF(const CExifDirEnt& IPTCNAA) {
   length_ = IPTCNAA.getDataLength();
   if (length_ == 0) return;
   const QByteArray bytes = IPTCNAA.GetData();
-  readDatasets(meta::ByteView(bytes));
+  readDatasets(meta::ByteView(bytes, budget));
 }
 
 bool CIPTC::WriteIPTCTIFF(CExifDirEnt& IPTCNAA) {

@@ -30,7 +30,7 @@ class CIPTCTag {
   // The text in Windows-1252.
   void ModifyTagString(const QString& strData);
   // Reads one dataset at Offset of the view and moves Offset past it. False when the
-  // dataset does not lie inside the view (Offset then stays).
+  // dataset does not lie inside the view or past the view's budget (Offset then stays).
   bool ReadTag(const meta::ByteView& lpData, qint64& Offset);
   static void CopyMemory(void* d, const void* s, qint64 n, qint32 typ) { meta::CopyMemory(d, s, n, typ); }
 
@@ -68,14 +68,18 @@ class CIPTC {
   // gives false and is copied as it stands.
   bool ReadIPTCJPEG(const QString& Fichier, const CMarker& MarkerIPTC);
   bool readSegment(const QByteArray& segment);
+  // The same from a view of the file read: copies are charged to its budget, and what does
+  // not fit leaves the record damaged.
+  bool readSegment(const meta::ByteView& segment);
   // Sets IPTCLength and returns the length field of the APP13 segment to write (0: none).
   qint32 AdjustIPTCLengths();
   // Appends the APP13 segment: the IPTC resource and the other resources kept from the
   // source (the stale IPTC digest dropped). Nothing when there is nothing to keep.
   void WriteIPTCDataJPEG(const QString& TempFile);
   QByteArray segmentBytes();
-  // The datasets of the IPTC-NAA entry of a TIFF file (bytes in file order).
-  void ReadIPTCTIFF(const CExifDirEnt& IPTCNAA);
+  // The datasets of the IPTC-NAA entry of a TIFF file (bytes in file order), charged to
+  // the read's budget when one is given.
+  void ReadIPTCTIFF(const CExifDirEnt& IPTCNAA, meta::ReadBudget* budget = nullptr);
   // Makes the entry's value the datasets, padded to whole components of its format.
   // Returns false, leaving the entry alone, when there are no datasets. An entry whose
   // format has no component size cannot hold them: error 5.

@@ -19,7 +19,13 @@ CPNG* CImage::png() const { return dynamic_cast<CPNG*>(props_.get()); }
 CGIF* CImage::gif() const { return dynamic_cast<CGIF*>(props_.get()); }
 
 qint32 CImage::GetImageType(const QString& strFichier) {
-  const QByteArray b = meta::files::readAt(strFichier, 0, 8).leftJustified(8, '\0');
+  meta::SourceFile file(strFichier);
+  return typeOf(file);
+}
+
+qint32 CImage::typeOf(meta::SourceFile& file) {
+  const meta::ByteView v = file.head(8);
+  const QByteArray b = v.bytes(0, v.size).leftJustified(8, '\0');
   if (b.startsWith("BM")) type_ = BMP;
   else if (b.startsWith("GIF")) type_ = GIF;
   else if (b == QByteArray("\x89PNG\r\n\x1A\n", 8)) type_ = PNG;
@@ -30,7 +36,10 @@ qint32 CImage::GetImageType(const QString& strFichier) {
 
 void CImage::ReadImage(const QString& strFileName) {
   props_.reset();
-  const qint32 type = GetImageType(strFileName);
+  // One open and one read of the file's head (or of the whole of it, for the formats whose
+  // offsets point anywhere) for the whole read.
+  meta::SourceFile file(strFileName);
+  const qint32 type = typeOf(file);
   std::unique_ptr<MetadataFormat> p;
   switch (type) {
     case JPEG: p = std::make_unique<CJPEG>(); break;
@@ -40,7 +49,7 @@ void CImage::ReadImage(const QString& strFileName) {
     case GIF: p = std::make_unique<CGIF>(); break;
     default: return;
   }
-  p->readFile(strFileName);
+  p->read(file);
   props_ = std::move(p);
 }
 

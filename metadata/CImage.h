@@ -39,6 +39,8 @@ class CImage {
   QString lastError() const { return lastError_; }
 
  private:
+  qint32 typeOf(meta::SourceFile& file);
+
   qint32 type_ = JPEG;
   std::unique_ptr<MetadataFormat> props_;
   QString lastError_;

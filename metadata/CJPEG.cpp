@@ -13,32 +13,6 @@ constexpr qint32 kCOM = 0xFEFF;
 constexpr qint32 kSOI = 0xD8FF;
 constexpr qint32 kEOI = 0xD9FF;
 
-// Reads small pieces of a file through a window, so the scan does not seek for each
-// marker of the head of the file.
-class WindowReader {
- public:
-  explicit WindowReader(QFile& f) : f_(f), size_(f.size()) {}
-  qint64 size() const { return size_; }
-  // n bytes at pos (n <= 4); false when they are not all in the file.
-  bool read(qint64 pos, uchar* out, int n) {
-    if (pos < 0 || pos + n > size_) return false;
-    if (pos < start_ || pos + n > start_ + buf_.size()) {
-      if (!f_.seek(pos)) return false;
-      buf_ = f_.read(65536);
-      start_ = pos;
-      if (buf_.size() < n) return false;
-    }
-    std::memcpy(out, buf_.constData() + (pos - start_), size_t(n));
-    return true;
-  }
-
- private:
-  QFile& f_;
-  qint64 size_;
-  QByteArray buf_;
-  qint64 start_ = 0;
-};
-
 // Follows the compressed data and tells whether an end-of-image marker stands in it. A
 // byte stuffed after FF, a restart marker and a fill byte are data; a marker with a length
 // (the tables between the scans of a progressive file) is stepped over whole.
@@ -97,69 +71,81 @@ class EndMarkerFinder {
 CJPEG::CJPEG() : exif_(std::make_unique<CExifJPEG>()) {}
 
 void CJPEG::ReadJPEG(const QString& Fichier) {
-  sourceFile_ = Fichier;
+  meta::SourceFile file(Fichier);
+  read(file);
+}
+
+void CJPEG::read(meta::SourceFile& file) {
+  sourceFile_ = file.path();
   markers_.clear();
   replaced_.clear();
   imageDataStart_ = imageDataLength_ = 0;
   headCut_ = false;
-  {
-    QFile f(Fichier);
-    if (!f.open(QIODevice::ReadOnly)) {
-      if (!f.exists()) throw errors::fileNotFound(Fichier);
-      throw errors::pathAccess(Fichier + QStringLiteral(": ") + f.errorString());
-    }
-    WindowReader r(f);
-    sourceSize_ = r.size();
-    uchar b[4];
-    if (r.read(0, b, 2) && b[0] == 0xFF && b[1] == 0xD8) {
-      // Until the image data is found, the head of the file has not been read whole.
-      headCut_ = true;
-      qint64 offset = 2;
-      while (true) {
-        if (offset > r.size() - 2) break;  // the image data is not found
-        if (!r.read(offset, b, 2)) break;
-        const qint32 code = b[1] * 256 + b[0];
-        if (b[0] == 0xFF && b[1] == 0xFF) {  // fill byte
-          ++offset;
-          continue;
-        }
-        if (code == kSOI || code == kEOI || b[0] != 0xFF || b[1] == 0x00) {
-          if (offset > 0x7FFFFFFE) break;
-          imageDataStart_ = qint32(offset + 1);
-          imageDataLength_ = qint32(std::min<qint64>(r.size() - offset, 0x7FFFFFFF));
-          headCut_ = r.size() - offset > 0x7FFFFFFF;
-          break;
-        }
-        CMarker m;
-        m.setMarker(code);
-        m.setlpData(qint32(offset + 1));
-        if ((b[1] >= 0xD0 && b[1] <= 0xD7) || b[1] == 0x01) {
-          // A marker that stands alone, without a length.
-          m.setLength(2);
-          markers_.append(m);
-          offset += 2;
-          continue;
-        }
-        if (!r.read(offset + 2, b, 2)) break;
-        const qint64 L = (b[0] << 8) | b[1];
-        m.setLength(qint32(L + 2));
-        markers_.append(m);
-        offset += 2 + L;
-        if (offset > 0x7FFFFFFE) break;
+  budget_ = meta::ReadBudget(file.size());
+  // n bytes at pos from the head of the file; false when they are not all in it.
+  auto bytesAt = [&](qint64 pos, uchar* out, int n) {
+    const meta::ByteView v = file.head(pos + n);
+    if (!v.has(pos, n)) return false;
+    std::memcpy(out, v.data + pos, size_t(n));
+    return true;
+  };
+  qint64 headEnd = 0;  // where the segments end
+  uchar b[4];
+  if (bytesAt(0, b, 2) && b[0] == 0xFF && b[1] == 0xD8) {
+    // Until the image data is found, the head of the file has not been read whole.
+    headCut_ = true;
+    qint64 offset = 2;
+    while (true) {
+      if (offset > file.size() - 2) break;  // the image data is not found
+      if (!bytesAt(offset, b, 2)) break;
+      const qint32 code = b[1] * 256 + b[0];
+      if (b[0] == 0xFF && b[1] == 0xFF) {  // fill byte
+        ++offset;
+        continue;
       }
+      if (code == kSOI || code == kEOI || b[0] != 0xFF || b[1] == 0x00) {
+        if (offset > 0x7FFFFFFE) break;
+        imageDataStart_ = qint32(offset + 1);
+        imageDataLength_ = qint32(std::min<qint64>(file.size() - offset, 0x7FFFFFFF));
+        headCut_ = file.size() - offset > 0x7FFFFFFF;
+        break;
+      }
+      // Segments past the read's budget: the file is not read whole.
+      if (!budget_.take(meta::ReadBudget::kRecordCost)) break;
+      CMarker m;
+      m.setMarker(code);
+      m.setlpData(qint32(offset + 1));
+      if ((b[1] >= 0xD0 && b[1] <= 0xD7) || b[1] == 0x01) {
+        // A marker that stands alone, without a length.
+        m.setLength(2);
+        markers_.append(m);
+        offset += 2;
+        continue;
+      }
+      if (!bytesAt(offset + 2, b, 2)) break;
+      const qint64 L = (b[0] << 8) | b[1];
+      m.setLength(qint32(L + 2));
+      markers_.append(m);
+      offset += 2 + L;
+      if (offset > 0x7FFFFFFE) break;
     }
+    headEnd = offset;
   }
+  sourceSize_ = file.size();
   for (int i = 0; i < markers_.size(); ++i) replaced_.append(false);
 
+  // Every segment lies in the head, read by now: the readers parse it in memory.
+  meta::ByteView head = file.head(headEnd);
+  head.budget = &budget_;
   bool exifRead = false;
   for (int i = 0; i < markers_.size(); ++i) {
     const CMarker& m = markers_[i];
+    const meta::ByteView segment = head.clipped(qint64(m.lpData()) - 1, m.Length());
     switch (m.Marker()) {
       case kAPP1: {
-        const QByteArray id = meta::files::readAt(Fichier, qint64(m.lpData()) - 1 + 4, 6);
-        if (id == QByteArray("Exif\0\0", 6)) {
+        if (segment.has(4, 6) && std::memcmp(segment.data + 4, "Exif\0\0", 6) == 0) {
           auto x = std::make_unique<CExifJPEG>();
-          x->ReadExif(Fichier, &m);
+          x->readSegment(segment);
           exif_ = std::move(x);
           exifRead = true;
           replaced_[i] = true;  // every Exif APP1 gives way to the one written anew
@@ -167,13 +153,13 @@ void CJPEG::ReadJPEG(const QString& Fichier) {
         break;
       }
       case kAPP13:
-        replaced_[i] = iptc_.ReadIPTCJPEG(Fichier, m);
+        replaced_[i] = iptc_.readSegment(segment);
         break;
       case kAPP0:
-        jfif_.ReadJFIF(Fichier, m);
+        jfif_.readSegment(segment);
         break;
       case kCOM:
-        comment_.ReadComment(Fichier, m);
+        comment_.readSegment(segment);
         replaced_[i] = true;
         break;
       default:
@@ -187,7 +173,9 @@ void CJPEG::ReadJPEG(const QString& Fichier) {
   if (exif_->SubIFD().isEmpty()) exif_->SubIFD().Add(std::make_unique<CIFD>());
 }
 
-bool CJPEG::damaged() const { return headCut_ || exif_->damaged() || iptc_.damaged(); }
+bool CJPEG::damaged() const {
+  return headCut_ || budget_.exhausted() || exif_->damaged() || iptc_.damaged();
+}
 
 void CJPEG::WriteJPEG(const QString& Fichier) {
   if (imageDataLength_ == 0)

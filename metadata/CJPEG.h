@@ -10,13 +10,14 @@
 #include "metadata/CIPTC.h"
 #include "metadata/CJPEGComment.h"
 #include "metadata/CMarker.h"
+#include "metadata/MetaBytes.h"
 #include "metadata/MetadataFormat.h"
 
 class CJPEG : public MetadataFormat {
  public:
   CJPEG();
 
-  void readFile(const QString& path) override { ReadJPEG(path); }
+  void read(meta::SourceFile& file) override;
   void writeFile(const QString& path) override { WriteJPEG(path); }
 
   CExifJPEG& EXIF() { return *exif_; }
@@ -29,7 +30,8 @@ class CJPEG : public MetadataFormat {
   qint32 ImageDataStart() const { return imageDataStart_; }
   qint32 ImageDataLength() const { return imageDataLength_; }
 
-  // Scans and reads the file. A file that cannot be opened is an error.
+  // Scans and reads the file (opened once, its head read once; the segments are parsed
+  // from memory). A file that cannot be opened is an error.
   void ReadJPEG(const QString& Fichier);
   // Writes the new file at Fichier (an existing empty file). Fails (an error, the file
   // then incomplete) without image data, for a model read damaged, for a segment that
@@ -49,6 +51,7 @@ class CJPEG : public MetadataFormat {
   qint32 imageDataStart_ = 0;
   qint32 imageDataLength_ = 0;
   bool headCut_ = false;
+  meta::ReadBudget budget_;
   QList<CMarker> markers_;
   QList<bool> replaced_;  // per marker: produced anew, not copied
   std::unique_ptr<CExifJPEG> exif_;

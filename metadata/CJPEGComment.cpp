@@ -1,20 +1,34 @@
 #include "metadata/CJPEGComment.h"
 
+#include <cstring>
+
 #include "metadata/MetaBytes.h"
 
 void CJPEGComment::ReadComment(const QString& Fichier, const CMarker& MarkerComment) {
   const QByteArray head = meta::files::readAt(Fichier, qint64(MarkerComment.lpData()) - 1, 4);
-  if (head.size() < 2 || uchar(head[0]) != 0xFF || uchar(head[1]) != 0xFE) return;
   if (head.size() < 4) {
-    content_.clear();
+    readSegment(meta::ByteView(head));
     return;
   }
   const int L = (uchar(head[2]) << 8) | uchar(head[3]);
-  QByteArray text = L > 2 ? meta::files::readAt(Fichier, qint64(MarkerComment.lpData()) - 1 + 4, L - 2)
-                          : QByteArray();
-  // Without its terminating NULs, so that reading what we wrote gives the same text.
-  while (text.endsWith('\0')) text.chop(1);
-  content_ = text;
+  const QByteArray segment =
+      L > 2 ? head + meta::files::readAt(Fichier, qint64(MarkerComment.lpData()) - 1 + 4, L - 2) : head;
+  readSegment(meta::ByteView(segment));
+}
+
+void CJPEGComment::readSegment(const meta::ByteView& s) {
+  if (s.size < 2 || s.u8(0) != 0xFF || s.u8(1) != 0xFE) return;
+  if (s.size < 4) {
+    content_.clear();
+    return;
+  }
+  const qint64 L = s.u16(2, meta::kMotorola);
+  // The text as far as the file holds it, without its terminating NULs, so that reading
+  // what we wrote gives the same text.
+  const meta::ByteView text = s.clipped(4, std::max<qint64>(L - 2, 0));
+  qint64 n = text.size;
+  while (n > 0 && text.u8(n - 1) == 0) --n;
+  content_ = text.bytes(0, n);
 }
 
 QByteArray CJPEGComment::segmentBytes() const {
@@ -41,11 +55,12 @@ void CJFIF::ReadJFIF(const QString& Fichier, const CMarker& MarkerJFIF) {
   readSegment(meta::files::readAt(Fichier, qint64(MarkerJFIF.lpData()) - 1, MarkerJFIF.Length()));
 }
 
-void CJFIF::readSegment(const QByteArray& s) {
-  const meta::ByteView v(s);
+void CJFIF::readSegment(const QByteArray& s) { readSegment(meta::ByteView(s)); }
+
+void CJFIF::readSegment(const meta::ByteView& v) {
   if (!v.has(0, 18)) return;
   if (v.u8(0) != 0xFF || v.u8(1) != 0xE0) return;
-  if (s.mid(4, 5) != QByteArray("JFIF\0", 5)) return;
+  if (std::memcmp(v.data + 4, "JFIF\0", 5) != 0) return;
   major_ = v.u8(9);
   minor_ = v.u8(10);
   unit_ = v.u8(11);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "metadata/CMarker.h"
+#include "metadata/MetaBytes.h"
 
 class CJPEGComment {
  public:
@@ -13,6 +14,8 @@ class CJPEGComment {
 
   // Reads the COM segment starting at the marker; a segment without FF FE is left alone.
   void ReadComment(const QString& Fichier, const CMarker& MarkerComment);
+  // The same from the segment's bytes in memory (as far as the file holds them).
+  void readSegment(const meta::ByteView& segment);
   // Appends a COM segment holding the text, a NUL and, for an even length, a pad byte.
   // Nothing for an empty text; a text whose segment would pass 65535 bytes is an error.
   void WriteComment(const QString& Fichier) const;
@@ -37,6 +40,7 @@ class CJFIF {
   // Reads an APP0 "JFIF\0" segment; any other APP0 leaves the object as it was.
   void ReadJFIF(const QString& Fichier, const CMarker& MarkerJFIF);
   void readSegment(const QByteArray& segment);
+  void readSegment(const meta::ByteView& segment);
 
  private:
   quint8 major_ = 0, minor_ = 0;

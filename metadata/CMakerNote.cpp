@@ -173,7 +173,8 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
     return 0;
   };
   if (!note.has(h + 2, 12 * qint64(count))) return opaque();
-  // Bytes of the TIFF data that lie outside the note are copied and carried with it.
+  // Bytes of the TIFF data that lie outside the note are copied and carried with it (the
+  // caller has charged them to the read's budget).
   auto carry = [&](qint64 t, qint64 length) {
     carried_.push_back(block.bytes(t, length));
     Place p;
@@ -183,6 +184,8 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
   auto insideNote = [&](qint64 t, qint64 length) { return t >= Offset && length <= MakerLength - t; };
   for (qint64 i = 0; i < count; ++i) {
     const qint64 p = h + 2 + 12 * i;
+    // Past the read's budget the note stays opaque (and the read counts as damaged).
+    if (!note.take(meta::ReadBudget::kItemCost)) return opaque();
     auto e = std::make_unique<CExifDirEnt>();
     e->GetExifDirectoryInfos(note, p, order);
     if (e->DataFormat() < 1 || e->DataFormat() > 12) return opaque();
@@ -211,7 +214,8 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
     }
     if (outside) {
       const qint64 t = quint32(e->OffsetToValue());
-      if (!e->GetExifDirectoryData(block, 0, order)) return opaque();
+      // The value, and its bytes carried with the note.
+      if (!e->GetExifDirectoryData(block, 0, order) || !block.take(size)) return opaque();
       at = carry(t, size);
     } else {
       if (size > 4) at.notePos = base + qint64(quint32(e->OffsetToValue()));
@@ -250,7 +254,7 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
     if (!preview_.found && insideNote(t, length)) {
       preview_.at.notePos = t - Offset;
       preview_.found = true;
-    } else if (!preview_.found && block.has(t, length)) {
+    } else if (!preview_.found && block.has(t, length) && block.take(length)) {
       preview_.at = carry(t, length);
       preview_.found = true;
     }

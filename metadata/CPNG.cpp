@@ -2,14 +2,10 @@
 
 #include <QFile>
 #include <array>
+#include <optional>
 #include <zlib.h>
 
 namespace png {
-
-QByteArray chunkData(const QString& file, const CChunk& c) {
-  if (c.Length() <= 0) return {};
-  return meta::files::readAt(file, qint64(c.lpData()) - 1 + 8, c.Length());
-}
 
 quint32 crc32(const QByteArray& bytes) {
   static const auto table = [] {
@@ -79,7 +75,10 @@ QByteArray compressData(const QByteArray& in) {
 }  // namespace png
 
 void CIHDR::ReadChunk(const QString& Fichier, const CChunk& c) {
-  const QByteArray d = meta::files::readAt(Fichier, qint64(c.lpData()) - 1 + 8, 13);
+  readData(meta::files::readAt(Fichier, qint64(c.lpData()) - 1 + 8, 13));
+}
+
+void CIHDR::readData(const QByteArray& d) {
   if (d.size() < 13) return;
   const auto* p = reinterpret_cast<const uchar*>(d.constData());
   width_ = qint32(meta::get32(p, meta::kMotorola));
@@ -88,7 +87,10 @@ void CIHDR::ReadChunk(const QString& Fichier, const CChunk& c) {
 }
 
 void CpHYS::ReadChunk(const QString& Fichier, const CChunk& c) {
-  const QByteArray d = meta::files::readAt(Fichier, qint64(c.lpData()) - 1 + 8, 9);
+  readData(meta::files::readAt(Fichier, qint64(c.lpData()) - 1 + 8, 9));
+}
+
+void CpHYS::readData(const QByteArray& d) {
   if (d.size() < 9) return;
   const auto* p = reinterpret_cast<const uchar*>(d.constData());
   x_ = qint32(meta::get32(p, meta::kMotorola));
@@ -97,7 +99,10 @@ void CpHYS::ReadChunk(const QString& Fichier, const CChunk& c) {
 }
 
 void CtIME::ReadChunk(const QString& Fichier, const CChunk& c) {
-  const QByteArray d = meta::files::readAt(Fichier, qint64(c.lpData()) - 1 + 8, 7);
+  readData(meta::files::readAt(Fichier, qint64(c.lpData()) - 1 + 8, 7));
+}
+
+void CtIME::readData(const QByteArray& d) {
   if (d.size() < 7) return;
   const auto* p = reinterpret_cast<const uchar*>(d.constData());
   year_ = qint16(p[0] * 256 + p[1]);
@@ -133,6 +138,23 @@ QByteArray storedChunk(const QString& file, const CChunk& c) {
   return meta::files::readAt(file, qint64(c.lpData()) - 1, qint64(c.Length()) + 12);
 }
 
+// The data of a chunk as stored (length, type, data, CRC).
+QByteArray dataOf(const QByteArray& stored) {
+  if (stored.size() < 8) return {};
+  return stored.mid(8, qint64(meta::get32(reinterpret_cast<const uchar*>(stored.constData()), meta::kMotorola)));
+}
+
+// Inflates a text: one that does not inflate within the cap of a text is kept as stored;
+// what is kept is charged to the read's budget (many texts could each stay under the cap).
+bool inflateText(const QByteArray& in, QByteArray& out, meta::ReadBudget* budget) {
+  if (!png::uncompressData(in, out)) return false;
+  if (budget && !budget->take(out.capacity())) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 qint32 CPngText::Keyword() const {
@@ -152,11 +174,15 @@ void CPngText::WriteChunk(const QString& Fichier) const {
   if (!c.isEmpty()) meta::files::append(Fichier, c);
 }
 
-void CtEXt::ReadChunk(const QString& Fichier, const CChunk& c) {
-  const QByteArray d = png::chunkData(Fichier, c);
+void CPngText::ReadChunk(const QString& Fichier, const CChunk& TextChunk) {
+  readStored(storedChunk(Fichier, TextChunk), nullptr);
+}
+
+void CtEXt::readStored(const QByteArray& stored, meta::ReadBudget*) {
+  const QByteArray d = dataOf(stored);
   qint64 pos = 0;
   if (!takeString(d, pos, keyword_)) {
-    verbatim_ = storedChunk(Fichier, c);
+    verbatim_ = stored;
     return;
   }
   content_ = d.mid(pos);
@@ -167,15 +193,15 @@ QByteArray CtEXt::chunkBytes() const {
   return png::makeChunk(png::tEXt, keyword_ + '\0' + content_);
 }
 
-void CzTXt::ReadChunk(const QString& Fichier, const CChunk& c) {
-  const QByteArray d = png::chunkData(Fichier, c);
+void CzTXt::readStored(const QByteArray& stored, meta::ReadBudget* budget) {
+  const QByteArray d = dataOf(stored);
   qint64 pos = 0;
   if (!takeString(d, pos, keyword_) || pos >= d.size()) {
-    verbatim_ = storedChunk(Fichier, c);
+    verbatim_ = stored;
     return;
   }
   method_ = uchar(d[pos]);
-  if (!png::uncompressData(d.mid(pos + 1), content_)) verbatim_ = storedChunk(Fichier, c);
+  if (!inflateText(d.mid(pos + 1), content_, budget)) verbatim_ = stored;
 }
 
 QByteArray CzTXt::chunkBytes() const {
@@ -186,22 +212,22 @@ QByteArray CzTXt::chunkBytes() const {
   return png::makeChunk(png::zTXt, keyword_ + '\0' + '\0' + packed);
 }
 
-void CiTXt::ReadChunk(const QString& Fichier, const CChunk& c) {
-  const QByteArray d = png::chunkData(Fichier, c);
+void CiTXt::readStored(const QByteArray& stored, meta::ReadBudget* budget) {
+  const QByteArray d = dataOf(stored);
   qint64 pos = 0;
   if (!takeString(d, pos, keyword_) || pos + 2 > d.size()) {
-    verbatim_ = storedChunk(Fichier, c);
+    verbatim_ = stored;
     return;
   }
   flag_ = uchar(d[pos]);
   method_ = uchar(d[pos + 1]);
   pos += 2;
   if (!takeString(d, pos, language_) || !takeString(d, pos, translation_)) {
-    verbatim_ = storedChunk(Fichier, c);
+    verbatim_ = stored;
     return;
   }
   if (flag_ != 0) {
-    if (!png::uncompressData(d.mid(pos), content_)) verbatim_ = storedChunk(Fichier, c);
+    if (!inflateText(d.mid(pos), content_, budget)) verbatim_ = stored;
   } else {
     content_ = d.mid(pos);
   }
@@ -221,32 +247,35 @@ QByteArray CiTXt::chunkBytes() const {
 }
 
 void CPNG::ReadPNG(const QString& strFichier) {
-  sourceFile_ = strFichier;
-  QFile f(strFichier);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (!f.exists()) throw errors::fileNotFound(strFichier);
-    throw errors::pathAccess(strFichier + QStringLiteral(": ") + f.errorString());
-  }
-  sourceSize_ = f.size();
-  if (f.read(8) != QByteArray("\x89PNG\r\n\x1A\n", 8)) return;
+  meta::SourceFile file(strFichier);
+  read(file);
+}
+
+void CPNG::read(meta::SourceFile& file) {
+  sourceFile_ = file.path();
+  budget_ = meta::ReadBudget(file.size());
+  // Most files' chunks before the pixels come with the first read.
+  file.head(0x10000);
+  sourceSize_ = file.size();
+  if (file.readAt(0, 8) != QByteArray("\x89PNG\r\n\x1A\n", 8)) return;
   // Whole only once IEND is met: a chunk that runs past the end, or a file that stops
   // without IEND, has lost part of its picture.
   cut_ = true;
   qint64 pos = 8;
   while (pos + 12 <= sourceSize_) {
-    if (!f.seek(pos)) break;
-    const QByteArray head = f.read(8);
+    const QByteArray head = file.readAt(pos, 8);
     if (head.size() < 8) break;
     const auto* p = reinterpret_cast<const uchar*>(head.constData());
     const quint32 length = meta::get32(p, meta::kMotorola);
     // A length that no chunk can have, or that runs past the end, ends the index.
     if (length > 0x7FFFFFFFu || pos + 12 + qint64(length) > sourceSize_) break;
+    // Chunks past the read's budget: the file is not read whole.
+    if (!budget_.take(meta::ReadBudget::kRecordCost)) break;
     CChunk c;
     c.setlpData(qint32(pos + 1));
     c.setLength(qint32(length));
     c.setChunkType(qint32(meta::get32(p + 4, meta::kMotorola)));
-    if (!f.seek(pos + 8 + length)) break;
-    const QByteArray crc = f.read(4);
+    const QByteArray crc = file.readAt(pos + 8 + length, 4);
     if (crc.size() < 4) break;
     c.setCRC(qint32(meta::get32(reinterpret_cast<const uchar*>(crc.constData()), meta::kMotorola)));
     chunks_.append(c);
@@ -256,15 +285,27 @@ void CPNG::ReadPNG(const QString& strFichier) {
       break;
     }
   }
-  f.close();
+  auto data = [&](const CChunk& c, qint64 n) { return file.readAt(qint64(c.lpData()) - 1 + 8, n); };
+  // A text chunk whole, its copies charged to the read's budget.
+  auto stored = [&](const CChunk& c) -> std::optional<QByteArray> {
+    const qint64 n = qint64(c.Length()) + 12;
+    if (!budget_.take(meta::ReadBudget::kItemCost + 2 * n)) return std::nullopt;
+    return file.readAt(qint64(c.lpData()) - 1, n);
+  };
   for (const CChunk& c : chunks_) {
     switch (c.ChunkType()) {
-      case png::tIME: time_.ReadChunk(strFichier, c); break;
-      case png::IHDR: ihdr_.ReadChunk(strFichier, c); break;
-      case png::pHYs: phys_.ReadChunk(strFichier, c); break;
-      case png::tEXt: text_.Add().ReadChunk(strFichier, c); break;
-      case png::iTXt: itext_.Add().ReadChunk(strFichier, c); break;
-      case png::zTXt: ztext_.Add().ReadChunk(strFichier, c); break;
+      case png::tIME: time_.readData(data(c, 7)); break;
+      case png::IHDR: ihdr_.readData(data(c, 13)); break;
+      case png::pHYs: phys_.readData(data(c, 9)); break;
+      case png::tEXt:
+        if (const auto b = stored(c)) text_.Add().readStored(*b, &budget_);
+        break;
+      case png::iTXt:
+        if (const auto b = stored(c)) itext_.Add().readStored(*b, &budget_);
+        break;
+      case png::zTXt:
+        if (const auto b = stored(c)) ztext_.Add().readStored(*b, &budget_);
+        break;
       default: break;
     }
   }
@@ -275,7 +316,7 @@ static bool isRewritten(qint32 type) {
 }
 
 void CPNG::WritePNG(const QString& Fichier) {
-  if (cut_)
+  if (damaged())
     throw AppError(errors::kInvalidArgument,
                    QStringLiteral("%1 does not read whole; it is not written back").arg(sourceFile_));
   if (chunks_.size() < 2)

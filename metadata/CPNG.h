@@ -33,8 +33,6 @@ constexpr qint32 tEXt = 0x74455874;
 constexpr qint32 zTXt = 0x7A545874;
 constexpr qint32 iTXt = 0x69545874;
 constexpr qint32 IEND = 0x49454E44;
-// The chunk's data bytes (Length bytes from lpData + 8).
-QByteArray chunkData(const QString& file, const CChunk& c);
 // A whole chunk: length, type, data and the CRC over type and data.
 QByteArray makeChunk(qint32 type, const QByteArray& data);
 quint32 crc32(const QByteArray& typeAndData);
@@ -53,6 +51,7 @@ class CIHDR {
   quint8 FilterMethod() const { return b_[3]; }
   quint8 InterlaceMethod() const { return b_[4]; }
   void ReadChunk(const QString& Fichier, const CChunk& IHDRChunk);
+  void readData(const QByteArray& data);
 
  private:
   qint32 width_ = 0, height_ = 0;
@@ -65,6 +64,7 @@ class CpHYS {
   qint32 YPixelsPerUnit() const { return y_; }
   qint32 UnitSpecifier() const { return unit_; }
   void ReadChunk(const QString& Fichier, const CChunk& PHYSChunk);
+  void readData(const QByteArray& data);
 
  private:
   qint32 x_ = 0, y_ = 0, unit_ = 0;
@@ -79,6 +79,7 @@ class CtIME {
   quint8 Minute() const { return f_[3]; }
   quint8 Second() const { return f_[4]; }
   void ReadChunk(const QString& Fichier, const CChunk& TimeChunk);
+  void readData(const QByteArray& data);
   void WriteChunk(const QString& Fichier) const;
   QByteArray chunkBytes() const;
   bool wasRead() const { return read_; }
@@ -105,7 +106,11 @@ class CPngText {
   qint32 Keyword() const;
   // 0..9 sets that keyword; any other value changes nothing.
   void setKeyword(qint32 v);
-  virtual void ReadChunk(const QString& Fichier, const CChunk& TextChunk) = 0;
+  void ReadChunk(const QString& Fichier, const CChunk& TextChunk);
+  // Reads the chunk from its stored bytes (length, type, data, CRC). An inflated text is
+  // charged to the budget when one is given: a text past it is kept as stored and leaves
+  // the budget exhausted.
+  virtual void readStored(const QByteArray& chunk, meta::ReadBudget* budget) = 0;
   void WriteChunk(const QString& Fichier) const;
   // The chunk as WriteChunk appends it (may be empty: nothing to write).
   virtual QByteArray chunkBytes() const = 0;
@@ -118,14 +123,14 @@ class CPngText {
 
 class CtEXt : public CPngText {
  public:
-  void ReadChunk(const QString& Fichier, const CChunk& TextChunk) override;
+  void readStored(const QByteArray& chunk, meta::ReadBudget* budget) override;
   QByteArray chunkBytes() const override;
 };
 
 class CzTXt : public CPngText {
  public:
   quint8 CompressionMethod() const { return method_; }
-  void ReadChunk(const QString& Fichier, const CChunk& TextChunk) override;
+  void readStored(const QByteArray& chunk, meta::ReadBudget* budget) override;
   QByteArray chunkBytes() const override;
 
  private:
@@ -150,7 +155,7 @@ class CiTXt : public CPngText {
     flag_ = v;
     verbatim_.clear();
   }
-  void ReadChunk(const QString& Fichier, const CChunk& TextChunk) override;
+  void readStored(const QByteArray& chunk, meta::ReadBudget* budget) override;
   QByteArray chunkBytes() const override;
 
  private:
@@ -175,16 +180,17 @@ class CPNG : public MetadataFormat {
   // (nothing written).
   void WritePNG(const QString& Fichier);
 
-  void readFile(const QString& path) override { ReadPNG(path); }
+  void read(meta::SourceFile& file) override;
   void writeFile(const QString& path) override { WritePNG(path); }
-  // A PNG whose chunks do not reach IEND whole.
-  bool damaged() const override { return cut_; }
+  // A PNG whose chunks do not reach IEND whole, or whose texts do not fit the read's budget.
+  bool damaged() const override { return cut_ || budget_.exhausted(); }
 
  private:
   QList<CChunk> chunks_;
   QString sourceFile_;
   qint64 sourceSize_ = 0;
   bool cut_ = false;
+  meta::ReadBudget budget_;
   CIHDR ihdr_;
   CpHYS phys_;
   CtIME time_;

@@ -1,6 +1,8 @@
 #include "metadata/CTIFF.h"
 
 #include <QFile>
+#include <cstring>
+#include <functional>
 #include <set>
 
 namespace {
@@ -35,13 +37,18 @@ qint64 arrayCount(const CExifDirEnt& e) {
 }  // namespace
 
 void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
+  meta::SourceFile file(Fichier);
+  meta::ReadBudget budget(file.size());
+  meta::ByteView tiff = file.whole();
+  tiff.budget = &budget;
+  readFile(tiff, Fichier);
+}
+
+void CExifTIFF::readFile(const meta::ByteView& tiff, const QString& Fichier) {
   originalFile_ = Fichier;
   file_ = 1;
-  const QByteArray buffer = meta::files::readAll(Fichier);
-  const meta::ByteView tiff(buffer);
   if (!tiff.has(0, 8)) return;
-  const QByteArray mark = buffer.left(4);
-  if (mark != QByteArray("II\x2A\0", 4) && mark != QByteArray("MM\0\x2A", 4)) return;
+  if (std::memcmp(tiff.data, "II\x2A\0", 4) != 0 && std::memcmp(tiff.data, "MM\0\x2A", 4) != 0) return;
   ifd_.Clear();
   gps_.Clear();
   subIfd_.Clear();
@@ -138,16 +145,28 @@ void CExifTIFF::ReadExif(const QString& Fichier, const CMarker*) {
 
   if (noteEntry) {
     std::vector<Range> claimed = claimedRanges();
-    for (const CIFD& d : ifd_) {
-      const CExifDirEnt* so = d.find(kStripOffsets);
-      const CExifDirEnt* sc = d.find(kStripByteCounts);
-      if (!so || !sc) continue;
-      const qint64 count = std::min(arrayCount(*so), arrayCount(*sc));
-      for (qint64 i = 0; i < count; ++i) claimed.push_back({arrayValue(*so, i), arrayValue(*sc, i)});
+    // The strips' places too; a file may have very many of them, so they are charged to
+    // the read's budget like the rest (past it the note is not read: the file is damaged).
+    auto strips = [&](const std::function<void(qint64, qint64)>& each) {
+      for (const CIFD& d : ifd_) {
+        const CExifDirEnt* so = d.find(kStripOffsets);
+        const CExifDirEnt* sc = d.find(kStripByteCounts);
+        if (!so || !sc) continue;
+        const qint64 count = std::min(arrayCount(*so), arrayCount(*sc));
+        for (qint64 i = 0; i < count; ++i) each(arrayValue(*so, i), arrayValue(*sc, i));
+      }
+    };
+    qint64 n = 0;
+    strips([&](qint64, qint64) { ++n; });
+    if (tiff.take(n * qint64(sizeof(Range)))) {
+      claimed.reserve(claimed.size() + size_t(n));
+      strips([&](qint64 at, qint64 length) { claimed.push_back({at, length}); });
+      extendMakerNote(*noteEntry, tiff, claimed);
+      readMakerNote(*noteEntry, tiff, align);
     }
-    extendMakerNote(*noteEntry, tiff, claimed);
-    readMakerNote(*noteEntry, tiff, align);
   }
+  // What could not be taken within the read's budget is missing from the model.
+  if (tiff.budget && tiff.budget->exhausted()) damaged_ = true;
 }
 
 void CExifTIFF::AdjustOffsets(int k) {
@@ -286,14 +305,23 @@ void CExifTIFF::WriteEXIF(const QString& TempFile) {
 }
 
 void CTIFF::ReadTIFF(const QString& Fichier) {
+  meta::SourceFile file(Fichier);
+  read(file);
+}
+
+void CTIFF::read(meta::SourceFile& file) {
+  // Offsets may point anywhere: the whole file is read, once.
+  budget_ = meta::ReadBudget(file.size());
+  meta::ByteView tiff = file.whole();
+  tiff.budget = &budget_;
   exif_ = CExifTIFF();
-  exif_.ReadExif(Fichier);
+  exif_.readFile(tiff, file.path());
   iptc_ = CIPTC();
   if (exif_.ifd().isEmpty()) return;
   CIFD& d0 = exif_.ifd().Item(1);
   const int count = d0.Directories().Count();
   for (int i = 1; i <= count; ++i)
-    if (d0.Directories().Item(i).Tag() == kIptc) iptc_.ReadIPTCTIFF(d0.Directories().Item(i));
+    if (d0.Directories().Item(i).Tag() == kIptc) iptc_.ReadIPTCTIFF(d0.Directories().Item(i), &budget_);
 }
 
 void CTIFF::WriteTIFF(const QString& Fichier) {

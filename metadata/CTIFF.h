@@ -12,6 +12,9 @@ class CExifTIFF : public CExif {
  public:
   // Reads the whole chain from the file (every offset counts from its first byte).
   void ReadExif(const QString& Fichier, const CMarker* markerExif = nullptr) override;
+  // The same from the file's bytes in memory; copies are charged to the view's budget, and
+  // a model that does not fit it is damaged.
+  void readFile(const meta::ByteView& tiff, const QString& Fichier);
   // Writes the whole file: for each IFD its strips, then its directory block. Refused
   // (an error) for a damaged model and for IFDs holding offsets this writer does not move.
   void WriteEXIF(const QString& TempFile) override;
@@ -38,11 +41,12 @@ class CTIFF : public MetadataFormat {
   // datasets; removed when there are none left) and writes the file.
   void WriteTIFF(const QString& Fichier);
 
-  void readFile(const QString& path) override { ReadTIFF(path); }
+  void read(meta::SourceFile& file) override;
   void writeFile(const QString& path) override { WriteTIFF(path); }
-  bool damaged() const override { return exif_.damaged() || iptc_.damaged(); }
+  bool damaged() const override { return budget_.exhausted() || exif_.damaged() || iptc_.damaged(); }
 
  private:
+  meta::ReadBudget budget_;
   CExifTIFF exif_;
   CIPTC iptc_;
 };

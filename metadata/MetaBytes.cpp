@@ -1,7 +1,11 @@
 #include "metadata/MetaBytes.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace meta {
 
@@ -79,6 +83,85 @@ AppError invalidCall(const QString& why) {
 
 AppError cannotEncode(const QString& what) {
   return AppError(errors::kOverflow, QStringLiteral("Overflow: ") + what);
+}
+
+namespace {
+// The head is read in one piece at first (a camera JPEG's segments mostly fit), then grown
+// at least twofold.
+constexpr qint64 kFirstHead = 16 << 10;
+
+AppError readError(const QString& path, int err) {
+  return errors::pathAccess(path + QStringLiteral(": ") + qt_error_string(err));
+}
+
+// len bytes at pos into out; false on a read error (errno set). Stops early at the end of
+// the file, which `got` then tells.
+bool preadFully(int fd, uchar* out, qint64 pos, qint64 len, qint64& got) {
+  got = 0;
+  while (got < len) {
+    const ssize_t n = ::pread(fd, out + got, size_t(len - got), off_t(pos + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return true;
+}
+}  // namespace
+
+SourceFile::SourceFile(const QString& path) : path_(path) {
+  const QByteArray name = QFile::encodeName(path);
+  fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int err = errno;
+    if (err == ENOENT) throw errors::fileNotFound(path);
+    throw readError(path, err);
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd_);
+    fd_ = -1;
+    throw readError(path, err);
+  }
+  size_ = st.st_size;
+}
+
+SourceFile::~SourceFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ByteView SourceFile::head(qint64 n) {
+  n = std::clamp<qint64>(n, 0, size_);
+  if (n > head_.size()) {
+    // Read ahead of what is asked: a scan that walks on asks again soon.
+    const qint64 want = std::min(size_, std::max({n + kFirstHead, 2 * head_.size()}));
+    const qint64 have = head_.size();
+    head_.resize(want);
+    qint64 got = 0;
+    if (!preadFully(fd_, reinterpret_cast<uchar*>(head_.data()) + have, have, want - have, got)) {
+      const int err = errno;
+      head_.resize(have);
+      throw readError(path_, err);
+    }
+    // A file that shrank since it was opened ends where its bytes end.
+    head_.resize(have + got);
+    if (got < want - have) size_ = head_.size();
+  }
+  return ByteView(reinterpret_cast<const uchar*>(head_.constData()), std::min<qint64>(n, head_.size()));
+}
+
+QByteArray SourceFile::readAt(qint64 pos, qint64 len) {
+  if (pos < 0 || len <= 0 || pos >= size_) return {};
+  len = std::min(len, size_ - pos);
+  if (pos + len <= head_.size()) return head_.mid(pos, len);
+  QByteArray out(len, Qt::Uninitialized);
+  qint64 got = 0;
+  if (!preadFully(fd_, reinterpret_cast<uchar*>(out.data()), pos, len, got)) throw readError(path_, errno);
+  out.truncate(got);
+  return out;
 }
 
 namespace files {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -25,23 +26,67 @@ inline qint32 markOf(int align) { return align == kIntel ? kMarkII : kMarkMM; }
 // Straight copy for typ 1, reversed for typ 0, nothing otherwise.
 void CopyMemory(void* lpDestination, const void* lpSource, qint64 Length, qint32 Typ);
 
-// A read-only window on bytes read from a file. Every position is checked before use.
+// What one read of a file may take out of it in copies (entry values, datasets, carried
+// bytes, inflated texts) and in records (entries, segments, chunks): a small multiple of
+// the file's size. Many entries may point at one large value; without a budget a small
+// file could make the reader ask for more memory than the machine has. Past the budget
+// nothing more is taken and the file counts as damaged (never written back).
+class ReadBudget {
+ public:
+  // Room beyond the multiple, for small files with many small entries.
+  static constexpr qint64 kBase = qint64(16) << 20;
+  static constexpr qint64 kPerFileByte = 2;
+  // What an entry or a dataset costs besides its value bytes (object, list slot, heap).
+  static constexpr qint64 kItemCost = 256;
+  // What a plain record costs (a segment, chunk or extension position).
+  static constexpr qint64 kRecordCost = 64;
+
+  explicit ReadBudget(qint64 fileSize = 0) : left_(kBase + kPerFileByte * std::max<qint64>(fileSize, 0)) {}
+  // False, and nothing more from then on, when n bytes do not fit.
+  bool take(qint64 n) {
+    if (n < 0 || n > left_) {
+      left_ = 0;
+      exhausted_ = true;
+      return false;
+    }
+    left_ -= n;
+    return true;
+  }
+  qint64 left() const { return left_; }
+  bool exhausted() const { return exhausted_; }
+
+ private:
+  qint64 left_;
+  bool exhausted_ = false;
+};
+
+// A read-only window on bytes read from a file. Every position is checked before use. A
+// view may carry the budget of the read it belongs to: readers charge what they copy out
+// of it (take) and views cut from it (sub) carry the same budget.
 struct ByteView {
   const uchar* data = nullptr;
   qint64 size = 0;
+  ReadBudget* budget = nullptr;
 
   ByteView() = default;
-  ByteView(const uchar* d, qint64 n) : data(d), size(n) {}
-  explicit ByteView(const QByteArray& b)
-      : data(reinterpret_cast<const uchar*>(b.constData())), size(b.size()) {}
+  ByteView(const uchar* d, qint64 n, ReadBudget* b = nullptr) : data(d), size(n), budget(b) {}
+  explicit ByteView(const QByteArray& b, ReadBudget* budget = nullptr)
+      : data(reinterpret_cast<const uchar*>(b.constData())), size(b.size()), budget(budget) {}
 
   bool has(qint64 pos, qint64 len) const {
     return pos >= 0 && len >= 0 && pos <= size && len <= size - pos;
   }
   // The part [pos, pos + len), or an empty view when it does not lie inside.
   ByteView sub(qint64 pos, qint64 len) const {
-    return has(pos, len) ? ByteView(data + pos, len) : ByteView();
+    return has(pos, len) ? ByteView(data + pos, len, budget) : ByteView(nullptr, 0, budget);
   }
+  // As much of [pos, pos + len) as lies inside.
+  ByteView clipped(qint64 pos, qint64 len) const {
+    if (pos < 0 || pos > size || len < 0) return ByteView(nullptr, 0, budget);
+    return ByteView(data + pos, std::min(len, size - pos), budget);
+  }
+  // Charges n bytes to the read's budget; false when they do not fit (always true without one).
+  bool take(qint64 n) const { return !budget || budget->take(n); }
   // Callers check has() first.
   quint8 u8(qint64 pos) const { return data[pos]; }
   quint16 u16(qint64 pos, int align) const;
@@ -146,7 +191,39 @@ class OrderedList {
   std::vector<QString> keys_;
 };
 
-// Files: every reader opens the file by path, reads and closes it; every writer appends.
+// A file opened once for a read: the format readers take the bytes they parse from here,
+// so a file is opened and read once (its head, or the whole of it) whatever the number of
+// blocks in it. The file is closed when the object goes.
+class SourceFile {
+ public:
+  // A file that cannot be opened is an error (53 when it does not exist, else 75).
+  explicit SourceFile(const QString& path);
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  const QString& path() const { return path_; }
+  qint64 size() const { return size_; }
+  // The first n bytes of the file (all of it when it is shorter), read once and kept. A
+  // view stays valid until a later call asks for more of the head.
+  ByteView head(qint64 n);
+  ByteView whole() { return head(size_); }
+  // The whole file as bytes of their own (shared with this object, not copied).
+  QByteArray wholeBytes() {
+    whole();
+    return head_;
+  }
+  // len bytes at pos (fewer at the end of the file), read for this call.
+  QByteArray readAt(qint64 pos, qint64 len);
+
+ private:
+  QString path_;
+  int fd_ = -1;
+  qint64 size_ = 0;
+  QByteArray head_;
+};
+
+// Files: whole-range reads by path for callers outside a read, and the writers' append.
 namespace files {
 // Size of the file, or an error when it cannot be opened.
 qint64 size(const QString& path);

@@ -3,10 +3,15 @@
 // from the file read.
 #include <QString>
 
+namespace meta {
+class SourceFile;
+}
+
 class MetadataFormat {
  public:
   virtual ~MetadataFormat() = default;
-  virtual void readFile(const QString& path) = 0;
+  // Reads the metadata from the file opened by the facade (the only open of the read).
+  virtual void read(meta::SourceFile& file) = 0;
   // False for a format without a writer (BMP).
   virtual bool hasWriter() const { return true; }
   // Writes a complete new file at path (an empty file other than the one read). A refusal
