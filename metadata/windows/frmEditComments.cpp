@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <new>
+#include <optional>
 
 #include "core/CommonDialogs.h"
 #include "core/JobState.h"
@@ -154,12 +156,19 @@ void frmEditComments::lireFichier(const char* procedure) {
   ImageAnalysee = std::make_unique<CImage>();
   cmdSave->setEnabled(true);
   commentaireModifiable(true);
+  std::optional<ErrorValue> failure;
   try {
     ImageAnalysee->ReadImage(CheminFichier);
   } catch (const AppError& e) {
+    failure = e.value();
+  } catch (const std::bad_alloc&) {
+    // A file too large for this computer (a TIFF is read whole): reported, never the end.
+    failure = ErrorValue{7, QStringLiteral("Out of memory")};
+  }
+  if (failure) {
     ImageAnalysee = std::make_unique<CImage>();
     cmdSave->setEnabled(false);
-    ui::MsgBox(errors::reportForm(e.value(), QString::fromLatin1(procedure), kForm), ui::vbExclamation);
+    ui::MsgBox(errors::reportForm(*failure, QString::fromLatin1(procedure), kForm), ui::vbExclamation);
     return;
   }
   // Only a JPEG's comment is written back: the box of any other format is not read.

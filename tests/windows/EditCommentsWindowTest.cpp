@@ -19,6 +19,7 @@
 #include "metadata/windows/frmEditComments.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/widgets/Forms.h"
+#include "tests/support/MemoryBound.h"
 #include "tests/windows/JobImages.h"
 #include "tests/windows/WindowTestSupport.h"
 
@@ -308,6 +309,43 @@ TEST_F(EditCommentsTest, FilesThatDoNotReadWholeAreNeverWritten) {
     EXPECT_EQ(testenv::readFile(file), c.cut);
   }
   EXPECT_EQ(QDir(path(QString())).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(EditCommentsTest, AFileWhoseEntriesShareOneLargeValueOpensDamagedAndTheProgramGoesOn) {
+  // 60 000 entries pointing at one value of 1 MB: copied per entry, 60 GB. The editor runs
+  // in a child process that ends itself past 1 GB.
+  testenv::ChildProcessTests children;
+  const QString bomb = path("shared.tif");
+  const QByteArray bytes = testenv::tiffWithSharedValue(60000, 1 << 20);
+  testenv::writeFile(bomb, bytes);
+  const QString other = jfifJpeg(path("other.jpg"), QStringLiteral("Titre=apr\u00e8s"));
+  jobOn(programJpeg(path("job.jpg")));
+  EXPECT_EXIT(
+      {
+        frmEditComments* w = frmEditComments::instance();
+        testenv::endChildAfter(
+            [&] {
+              ui().clearCalls();
+              ui().push("path:" + bomb);
+              w->cmdOpen->DoClick();
+              if (!forms::isLoaded<frmEditComments>()) return QStringLiteral("the editor closed");
+              const QStringList said = ui().messageTexts();
+              if (said.size() != 1 || !said[0].contains(QStringLiteral("sont endommagées")))
+                return QStringLiteral("not the damaged warning: ") + said.join(QLatin1Char('|'));
+              if (w->cmdSave->isEnabled()) return QStringLiteral("Sauver is enabled");
+              if (testenv::readFile(bomb) != bytes) return QStringLiteral("the file changed");
+              // And the editor goes on with the next file.
+              ui().clearCalls();
+              ui().push("path:" + other);
+              w->cmdOpen->DoClick();
+              if (!ui().messageTexts().isEmpty() || !w->cmdSave->isEnabled() ||
+                  w->txtCommentaire->toPlainText() != QStringLiteral("Titre=apr\u00e8s"))
+                return QStringLiteral("the next file did not open as usual");
+              return QString();
+            },
+            (qint64(64) << 20) + 4 * bytes.size(), qint64(1) << 30);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EditCommentsTest, OnlyAJpegCommentCanBeTyped) {
