@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "metadata/CJPEG.h"
+#include "tests/metadata/ExifSegmentBuilder.h"
 #include "tests/metadata/MetaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -350,4 +351,37 @@ TEST_F(JpegContainer, DataAfterTheEndMarkerStaysWhereItIs) {
       EXPECT_EQ(scanData(b), scanData(bytes) + QByteArray("\xFF\xD9", 2));
     }
   }
+}
+
+TEST_F(JpegContainer, AHeadFarLongerThanTheFirstReadIsReadWhole) {
+  // Three APP2 segments of 60 000 bytes stand before the Exif block and the comment: the
+  // head of the file is read in several pieces. Cut inside the last segment, it is damaged.
+  QByteArray app2;
+  for (int i = 0; i < 3; ++i)
+    app2 += QByteArray("\xFF\xE2", 2) + mt::u16be(60000) + QByteArray(59998, char('a' + i));
+  mt::ExifLayout L;
+  L.ifd0.entries = {mt::ascii(0x10F, "Zeiss"), mt::ascii(0x110, "Axiocam")};
+  const QByteArray exif = mt::buildExifSegment(L);
+  const QByteArray com = hex("FF FE 00 07") + QByteArray("fin\0\0", 5);
+  const QByteArray data = hex("FF DA 00 08 01 01 00 00 3F 00") + QByteArray(5000, '\x11') + hex("FF D9");
+  const QByteArray file = hex("FF D8") + app2 + exif + com + data;
+  testenv::writeFile(path("long.jpg"), file);
+  CJPEG j;
+  j.ReadJPEG(path("long.jpg"));
+  EXPECT_FALSE(j.damaged());
+  ASSERT_EQ(j.Markers().size(), 6);
+  EXPECT_EQ(j.ImageDataStart(), file.size() - data.size() + 10 + 1);
+  EXPECT_EQ(j.JPEGComment().Content(), QByteArray("fin"));
+  const CExifDirEnt* model = j.EXIF().ifd().Item(1).find(0x110);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetData(), QByteArray("Axiocam\0", 8));
+  const QByteArray out = testenv::readFile(rewrite(path("long.jpg")));
+  EXPECT_TRUE(out.contains(app2));
+  EXPECT_TRUE(out.endsWith(data));
+
+  testenv::writeFile(path("cut.jpg"), hex("FF D8") + app2.left(150000));
+  CJPEG cut;
+  cut.ReadJPEG(path("cut.jpg"));
+  EXPECT_TRUE(cut.damaged());
+  EXPECT_EQ(cut.ImageDataLength(), 0);
 }
