@@ -45,34 +45,8 @@ namespace {
 
 // --- Camera-like files ---------------------------------------------------------------
 
-struct NoteEntry {
-  quint16 tag, format;
-  quint32 count;
-  QByteArray value;  // in the note's byte order
-};
-
-// A maker-note directory after `header`: count, entries, [next offset], values. Offsets
-// count from the TIFF header (note placed at O) or from `base` inside the note.
-QByteArray makeNote(const QByteArray& header, const QList<NoteEntry>& entries, bool be, bool tiffOrigin, qint64 O,
-                    qint64 base, bool nextField) {
-  const qint64 h = header.size();
-  const qint64 start = h + 2 + 12 * entries.size() + (nextField ? 4 : 0);
-  QByteArray dir = mt::u16(quint16(entries.size()), be);
-  QByteArray values;
-  for (const NoteEntry& e : entries) {
-    dir += mt::u16(e.tag, be) + mt::u16(e.format, be) + mt::u32(e.count, be);
-    if (e.value.size() > 4) {
-      const qint64 at = start + values.size();
-      dir += mt::u32(quint32(tiffOrigin ? O + at : at - base), be);
-      values += e.value;
-      if (values.size() & 1) values.append('\0');
-    } else {
-      dir += e.value.leftJustified(4, '\0');
-    }
-  }
-  if (nextField) dir += mt::u32(0, be);
-  return header + dir + values;
-}
+using mt::NoteEntry;
+using mt::NoteOrigin;
 
 // Entries as a camera writes them: a few single values, texts, and arrays of settings.
 QList<NoteEntry> noteEntries(bool be, int singles, int arrays, int arrayLength, unsigned seed) {
@@ -102,22 +76,23 @@ struct Camera {
 QList<Camera> cameras() {
   return {
       {"Canon", "Canon EOS 450D", false,
-       [](qint64 O) { return makeNote({}, noteEntries(false, 6, 10, 40, 1), false, true, O, 0, true); }},
+       [](qint64 O) { return mt::makeNote({}, noteEntries(false, 6, 10, 40, 1), false, NoteOrigin::Tiff, O); }},
       {"NIKON CORPORATION", "NIKON D90", true,
        [](qint64) {
          // Type 3: a TIFF header of its own at 10; offsets count from it.
          const QByteArray header = QByteArray("Nikon\0\x02\x10\0\0MM\0\x2A\0\0\0\x08", 18);
-         return makeNote(header, noteEntries(true, 12, 8, 30, 2), true, false, 0, 10, true);
+         return mt::makeNote(header, noteEntries(true, 12, 8, 30, 2), true, NoteOrigin::Note, 0, true, 10);
        }},
       {"OLYMPUS IMAGING CORP.", "E-520", false,
        [](qint64 O) {
-         return makeNote(QByteArray("OLYMP\0\x01\0", 8), noteEntries(false, 10, 6, 24, 3), false, true, O, 0, true);
+         return mt::makeNote(QByteArray("OLYMP\0\x01\0", 8), noteEntries(false, 10, 6, 24, 3), false, NoteOrigin::Tiff,
+                             O);
        }},
       {"FUJIFILM", "FinePix S5600", false,
        [](qint64) {
          // Offsets from the note's start; the directory at 12.
-         return makeNote(QByteArray("FUJIFILM\x0C\0\0\0", 12), noteEntries(false, 14, 4, 20, 4), false, false, 0, 0,
-                         true);
+         return mt::makeNote(QByteArray("FUJIFILM\x0C\0\0\0", 12), noteEntries(false, 14, 4, 20, 4), false,
+                             NoteOrigin::Note);
        }},
   };
 }

@@ -172,12 +172,6 @@ static void openOrThrow(QFile& f, QIODevice::OpenMode mode) {
   throw errors::pathAccess(f.fileName() + QStringLiteral(": ") + f.errorString());
 }
 
-qint64 size(const QString& path) {
-  QFile f(path);
-  openOrThrow(f, QIODevice::ReadOnly);
-  return f.size();
-}
-
 QByteArray readAt(const QString& path, qint64 pos, qint64 len) {
   QFile f(path);
   openOrThrow(f, QIODevice::ReadOnly);

@@ -225,8 +225,6 @@ class SourceFile {
 
 // Files: whole-range reads by path for callers outside a read, and the writers' append.
 namespace files {
-// Size of the file, or an error when it cannot be opened.
-qint64 size(const QString& path);
 // Up to len bytes from the 0-based position pos (fewer at the end of the file).
 QByteArray readAt(const QString& path, qint64 pos, qint64 len);
 QByteArray readAll(const QString& path);

@@ -23,6 +23,30 @@ TEntry longv(quint16 tag, quint32 v, bool be) { return {tag, 4, 1, u32(v, be)}; 
 TEntry rational(quint16 tag, quint32 n, quint32 d, bool be) { return {tag, 5, 1, u32(n, be) + u32(d, be)}; }
 TEntry undefined(quint16 tag, const QByteArray& b) { return {tag, 7, quint32(b.size()), b}; }
 
+QByteArray makeNote(const QByteArray& header, const QList<NoteEntry>& entries, bool be, NoteOrigin origin, qint64 O,
+                    bool nextField, qint64 noteBase) {
+  const qint64 h = header.size();
+  qint64 pos = h + 2 + 12 * entries.size() + (nextField ? 4 : 0);
+  QByteArray dir = u16(quint16(entries.size()), be);
+  QByteArray values;
+  for (int i = 0; i < entries.size(); ++i) {
+    const NoteEntry& e = entries[i];
+    dir += u16(e.tag, be) + u16(e.format, be) + u32(e.count, be);
+    if (e.value.size() > 4) {
+      const qint64 at = pos + values.size();
+      const qint64 p = h + 2 + 12 * i;
+      const qint64 field = origin == NoteOrigin::Tiff ? O + at : origin == NoteOrigin::Note ? at - noteBase : at - p;
+      dir += u32(quint32(field), be);
+      values += e.value;
+      if (values.size() & 1) values.append('\0');
+    } else {
+      dir += e.value.leftJustified(4, '\0');
+    }
+  }
+  if (nextField) dir += u32(0, be);
+  return header + dir + values;
+}
+
 namespace {
 
 qint64 valuesSize(const TDir& d) {

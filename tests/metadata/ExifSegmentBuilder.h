@@ -35,6 +35,20 @@ TEntry longv(quint16 tag, quint32 v, bool bigEndian);
 TEntry rational(quint16 tag, quint32 num, quint32 den, bool bigEndian);
 TEntry undefined(quint16 tag, const QByteArray& bytes);
 
+// A maker-note entry; values of up to 4 bytes go inline.
+struct NoteEntry {
+  quint16 tag, format;
+  quint32 count;
+  QByteArray value;  // in the note's byte order
+};
+// Where a note's value offsets count from: the TIFF header, a place in the note, the entry.
+enum class NoteOrigin { Tiff, Note, Entry };
+// A note: header, count, entries, [next field], values in entry order (each even). O is
+// where the note will stand from the TIFF header (for TIFF-relative offsets), noteBase the
+// place in the note that Note-relative offsets count from.
+QByteArray makeNote(const QByteArray& header, const QList<NoteEntry>& entries, bool bigEndian, NoteOrigin origin,
+                    qint64 O = 0, bool nextField = true, qint64 noteBase = 0);
+
 // The whole APP1 segment, FF E1 included. Pointer entries (Exif, GPS, Interop) and the
 // thumbnail offset and length are added by the builder.
 QByteArray buildExifSegment(const ExifLayout& layout);

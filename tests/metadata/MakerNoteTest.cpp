@@ -17,39 +17,9 @@ using mt::hexOf;
 
 namespace {
 
-enum class Origin { Tiff, Note, Entry };
-
-struct NoteEntry {
-  quint16 tag, format;
-  quint32 count;
-  QByteArray value;  // in the note's byte order
-};
-
-// A note: header, count, entries, [next field], values in entry order (each even).
-// O is where the note will stand from the TIFF header (for TIFF-relative offsets).
-QByteArray makeNote(const QByteArray& header, const QList<NoteEntry>& entries, bool be, Origin origin,
-                    qint64 O = 0, bool nextField = true, qint64 noteBase = 0) {
-  const qint64 h = header.size();
-  qint64 pos = h + 2 + 12 * entries.size() + (nextField ? 4 : 0);
-  QByteArray dir = mt::u16(quint16(entries.size()), be);
-  QByteArray values;
-  for (int i = 0; i < entries.size(); ++i) {
-    const NoteEntry& e = entries[i];
-    dir += mt::u16(e.tag, be) + mt::u16(e.format, be) + mt::u32(e.count, be);
-    if (e.value.size() > 4) {
-      const qint64 at = pos + values.size();
-      const qint64 p = h + 2 + 12 * i;
-      const qint64 field = origin == Origin::Tiff ? O + at : origin == Origin::Note ? at - noteBase : at - p;
-      dir += mt::u32(quint32(field), be);
-      values += e.value;
-      if (values.size() & 1) values.append('\0');
-    } else {
-      dir += e.value.leftJustified(4, '\0');
-    }
-  }
-  if (nextField) dir += mt::u32(0, be);
-  return header + dir + values;
-}
+using mt::NoteEntry;
+using mt::makeNote;
+using Origin = mt::NoteOrigin;
 
 QList<NoteEntry> sampleEntries(bool be) {
   return {{0x0001, 3, 1, mt::u16(7, be)},

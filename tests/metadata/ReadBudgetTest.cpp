@@ -70,22 +70,12 @@ QByteArray pngWithInflatingTexts() {
   return png + png::makeChunk(png::IEND, {});
 }
 
-class ReadBudget : public Fresh {
- protected:
-  void SetUp() override {
-    Fresh::SetUp();
-    children_ = std::make_unique<testenv::ChildProcessTests>();
-  }
-  void TearDown() override {
-    children_.reset();
-    Fresh::TearDown();
-  }
-  std::unique_ptr<testenv::ChildProcessTests> children_;
-};
+using ReadBudget = Fresh;
 
 }  // namespace
 
 TEST_F(ReadBudget, FilesWhoseEntriesShareOneValueReadWithinTheBoundAndDamaged) {
+  testenv::ChildProcessTests children;
   struct Case {
     const char* name;
     const char* file;
