@@ -40,7 +40,6 @@ void CExifJPEG::readSegment(const meta::ByteView& seg) {
 }
 
 void CExifJPEG::readTiff(const meta::ByteView& tiff) {
-
   if (!tiff.has(0, 8)) {
     damaged_ = true;
     return;

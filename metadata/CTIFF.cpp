@@ -133,33 +133,29 @@ void CExifTIFF::readFile(const meta::ByteView& tiff, const QString& Fichier) {
     offset = next;
   }
 
+  // The strips of every image: their offset and length.
+  auto strips = [&](const std::function<void(qint64, qint64)>& each) {
+    for (const CIFD& d : ifd_) {
+      const CExifDirEnt* so = d.find(kStripOffsets);
+      const CExifDirEnt* sc = d.find(kStripByteCounts);
+      if (!so || !sc) continue;
+      const qint64 count = std::min(arrayCount(*so), arrayCount(*sc));
+      for (qint64 i = 0; i < count; ++i) each(arrayValue(*so, i), arrayValue(*sc, i));
+    }
+  };
   // Strips that run past the end of the file: the picture is not whole.
-  for (const CIFD& d : ifd_) {
-    const CExifDirEnt* so = d.find(kStripOffsets);
-    const CExifDirEnt* sc = d.find(kStripByteCounts);
-    if (!so || !sc) continue;
-    const qint64 count = std::min(arrayCount(*so), arrayCount(*sc));
-    for (qint64 i = 0; i < count; ++i)
-      if (!tiff.has(arrayValue(*so, i), arrayValue(*sc, i))) damaged_ = true;
-  }
+  qint64 stripCount = 0;
+  strips([&](qint64 at, qint64 length) {
+    ++stripCount;
+    if (!tiff.has(at, length)) damaged_ = true;
+  });
 
   if (noteEntry) {
     std::vector<Range> claimed = claimedRanges();
     // The strips' places too; a file may have very many of them, so they are charged to
     // the read's budget like the rest (past it the note is not read: the file is damaged).
-    auto strips = [&](const std::function<void(qint64, qint64)>& each) {
-      for (const CIFD& d : ifd_) {
-        const CExifDirEnt* so = d.find(kStripOffsets);
-        const CExifDirEnt* sc = d.find(kStripByteCounts);
-        if (!so || !sc) continue;
-        const qint64 count = std::min(arrayCount(*so), arrayCount(*sc));
-        for (qint64 i = 0; i < count; ++i) each(arrayValue(*so, i), arrayValue(*sc, i));
-      }
-    };
-    qint64 n = 0;
-    strips([&](qint64, qint64) { ++n; });
-    if (tiff.take(n * qint64(sizeof(Range)))) {
-      claimed.reserve(claimed.size() + size_t(n));
+    if (tiff.take(stripCount * qint64(sizeof(Range)))) {
+      claimed.reserve(claimed.size() + size_t(stripCount));
       strips([&](qint64 at, qint64 length) { claimed.push_back({at, length}); });
       extendMakerNote(*noteEntry, tiff, claimed);
       readMakerNote(*noteEntry, tiff, align);

@@ -2,7 +2,14 @@
 # Builds the metadata library's libFuzzer harnesses with clang in their own folder, makes
 # seed corpora from the test images and the goexif camera samples, and runs each harness
 # for FUZZ_SECONDS (default 300). Crashing inputs land in <build>/crashes/<harness>/; the
-# summary gives the coverage reached (cov) and the runs made.
+# summary gives the coverage reached (cov), the runs made and the peak resident memory.
+#
+# Memory: the library reads any file within 64 MB + 4 times its size, and a write takes a
+# few times the file. Inputs are at most FUZZ_MAX_LEN bytes (default 128 KB, above every
+# seed), and AddressSanitizer keeps little freed memory aside (quarantine_size_mb), so the
+# harness's resident memory is its baseline (the sanitizer's runtime and the corpus, under
+# 200 MB in runs of minutes) plus that bound: past FUZZ_RSS_MB (default 384) an input has
+# broken it, and so has any one block over FUZZ_MALLOC_MB (default 64) asked for at once.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,6 +17,9 @@ build="${1:-$root/build-fuzz-metadata}"
 seconds="${FUZZ_SECONDS:-300}"
 jobs="${JOBS:-3}"
 harnesses="${FUZZ_HARNESSES:-exif_segment jpeg tiff png gif}"
+max_len="${FUZZ_MAX_LEN:-131072}"
+rss_mb="${FUZZ_RSS_MB:-384}"
+malloc_mb="${FUZZ_MALLOC_MB:-64}"
 
 CC=clang CXX=clang++ cmake -S "$root/metadata/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=
 cmake --build "$build" -j "$jobs"
@@ -57,7 +67,9 @@ for h in $harnesses; do
   crashes="$build/crashes/$h"
   mkdir -p "$corpus" "$crashes"
   echo "== fuzz_$h: $seconds s"
-  if ! "$build/fuzz_$h" "$corpus" "$seeds/$h" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if ! ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16" \
+       "$build/fuzz_$h" "$corpus" "$seeds/$h" -max_total_time="$seconds" -max_len="$max_len" \
+       -rss_limit_mb="$rss_mb" -malloc_limit_mb="$malloc_mb" -timeout=10 \
        -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/fuzz_$h.log"; then
     status=1
   fi
