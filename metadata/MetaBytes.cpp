@@ -116,7 +116,7 @@ SourceFile::SourceFile(const QString& path) : path_(path) {
   fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     const int err = errno;
-    if (err == ENOENT) throw errors::fileNotFound(path);
+    if (!QFile::exists(path)) throw errors::fileNotFound(path);
     throw readError(path, err);
   }
   struct stat st {};
