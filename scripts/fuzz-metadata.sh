@@ -4,12 +4,14 @@
 # for FUZZ_SECONDS (default 300). Crashing inputs land in <build>/crashes/<harness>/; the
 # summary gives the coverage reached (cov), the runs made and the peak resident memory.
 #
-# Memory: the library reads any file within 64 MB + 4 times its size, and a write takes a
-# few times the file. Inputs are at most FUZZ_MAX_LEN bytes (default 128 KB, above every
-# seed), and AddressSanitizer keeps little freed memory aside (quarantine_size_mb), so the
-# harness's resident memory is its baseline (the sanitizer's runtime and the corpus, under
-# 200 MB in runs of minutes) plus that bound: past FUZZ_RSS_MB (default 384) an input has
-# broken it, and so has any one block over FUZZ_MALLOC_MB (default 64) asked for at once.
+# Memory: the library reads any file within 64 MB + 4 times its size. Each harness checks
+# that bound on every read (the heap's peak, counted by the allocator's hooks) and aborts
+# past it. Inputs are at most FUZZ_MAX_LEN bytes (default 128 KB, above every seed), so a
+# read stays under 64.5 MB; AddressSanitizer keeps little freed memory aside
+# (quarantine_size_mb), and a harness's resident memory is its baseline (the sanitizer's
+# runtime, the corpus: 100 to 230 MB in runs of minutes) plus that: past FUZZ_RSS_MB
+# (default 384) something else grew without bound, and any one block over FUZZ_MALLOC_MB
+# (default 64) asked for at once is a fault too.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -5,13 +5,20 @@
 // write does not mean to change (the compressed data and the other segments of a JPEG,
 // the strips of a TIFF, the chunks of a PNG other than its texts, the blocks of a GIF other
 // than its comments) must come out byte for byte, an end marker being added only to
-// compressed data that holds none. A damaged input must never be written.
+// compressed data that holds none. A damaged input must never be written. Every read must
+// stay within the library's memory bound: 64 MB plus 4 times the size of the input, counted
+// on the live heap by hooks of the sanitizer's allocator.
+#include <sanitizer/allocator_interface.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unistd.h>
@@ -24,6 +31,39 @@
 #include "platform/AppError.h"
 
 namespace fuzz {
+
+// --- The memory bound of a read: live heap bytes and their peak, kept by the allocator's
+// hooks from the start of the process.
+
+struct Heap {
+  static inline std::atomic<qint64> live{0};
+  static inline std::atomic<qint64> peak{0};
+  static void onMalloc(const volatile void*, size_t size) {
+    const qint64 now = live.fetch_add(qint64(size), std::memory_order_relaxed) + qint64(size);
+    qint64 p = peak.load(std::memory_order_relaxed);
+    while (now > p && !peak.compare_exchange_weak(p, now, std::memory_order_relaxed)) {
+    }
+  }
+  static void onFree(const volatile void* ptr) {
+    live.fetch_sub(qint64(__sanitizer_get_allocated_size(ptr)), std::memory_order_relaxed);
+  }
+  static inline const int installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+};
+
+// Runs `read` and aborts when the heap grew during it past the bound for an input of
+// `inputSize` bytes.
+inline void withinBound(qint64 inputSize, const std::function<void()>& read) {
+  const qint64 before = Heap::live.load();
+  Heap::peak.store(before);
+  read();
+  const qint64 grown = Heap::peak.load() - before;
+  const qint64 bound = (qint64(64) << 20) + 4 * inputSize;
+  if (grown > bound) {
+    std::fprintf(stderr, "a read of %lld bytes took %lld bytes of heap, over its bound of %lld\n",
+                 static_cast<long long>(inputSize), static_cast<long long>(grown), static_cast<long long>(bound));
+    std::abort();
+  }
+}
 
 inline QString folder() {
   static const QString f = [] {
@@ -309,7 +349,7 @@ void roundTrip(const uint8_t* data, size_t size, const char* extension, Edit edi
   }
   CImage img;
   try {
-    img.ReadImage(path);
+    withinBound(input.size(), [&] { img.ReadImage(path); });
   } catch (const AppError&) {
     return;  // a reported failure is fine; crashes and sanitizer reports are not
   }

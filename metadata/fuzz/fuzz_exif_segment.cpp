@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray segment(reinterpret_cast<const char*>(data), qsizetype(size));
   CExifJPEG x;
-  x.readSegment(segment);
+  fuzz::withinBound(segment.size(), [&] { x.readSegment(segment); });
   fuzz::texts(x);
   try {
     const QByteArray once = x.segmentBytes();
