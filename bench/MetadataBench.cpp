@@ -217,9 +217,12 @@ std::pair<int, int> exiv2Read(const std::string& path) {
 }
 #endif
 
+// Drops a file's pages from the page cache (written out first: dirty pages stay), so that
+// the next read comes from the disk.
 void dropFromCache(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
+  ::fdatasync(fd);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
   ::close(fd);
 }
