@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "core/SharedRoutines.h"
+#include "platform/FileReplace.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
 #include "platform/imagekit/ImageKit.h"
 
 namespace saveresult {
@@ -121,7 +121,7 @@ Preparation preparerSansPerte(ImageHandle image, const QString& chemin, int form
 }
 
 bool copierResultat(const QString& source, const QString& cible, QString* erreur) {
-  return textfile::copyAtomic(source, cible, erreur);
+  return filereplace::copy(source, cible, erreur);
 }
 
 }  // namespace saveresult

@@ -1,10 +1,5 @@
 #include "tests/support/TestSupport.h"
 
-#include <sys/fsuid.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDirIterator>
 #include <csignal>
 
 #include <QDir>
@@ -59,38 +54,6 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &old_);
   std::signal(SIGXFSZ, oldHandler_);
-}
-
-namespace {
-constexpr uid_t kNobody = 65534;
-
-void handOver(const QString& p) {
-  if (::lchown(QFile::encodeName(p).constData(), kNobody, kNobody) != 0)
-    ADD_FAILURE() << "cannot hand over " << p.toStdString();
-}
-}  // namespace
-
-OrdinaryUser::OrdinaryUser(const QString& folder) {
-  if (::geteuid() != 0) return;
-  // The folders above must let the user through.
-  const QString parent = QFileInfo(folder).absolutePath();
-  ::chmod(QFile::encodeName(parent).constData(), 0711);
-  handOver(folder);
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) handOver(it.next());
-  ::setfsgid(kNobody);
-  ::setfsuid(kNobody);
-  switched_ = true;
-  struct stat st {};
-  if (::stat(QFile::encodeName(folder + QStringLiteral("/.")).constData(), &st) != 0)
-    ADD_FAILURE() << "the ordinary user cannot reach " << folder.toStdString();
-}
-
-OrdinaryUser::~OrdinaryUser() {
-  if (!switched_) return;
-  ::setfsuid(0);
-  ::setfsgid(0);
 }
 
 QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension) {

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "platform/Ui.h"
+#include "tests/support/DiskConditions.h"
 
 namespace testenv {
 
@@ -42,21 +43,6 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   void (*oldHandler_)(int) = nullptr;
-};
-
-// While it lives, this thread's file access is checked as an ordinary user's, so a
-// read-only folder or an unreadable file fails as it does for the user. As root (who
-// passes every permission check) the thread's file-system user becomes "nobody", and
-// `folder` with all it holds is handed over to it; as anyone else nothing changes.
-class OrdinaryUser {
- public:
-  explicit OrdinaryUser(const QString& folder);
-  ~OrdinaryUser();
-  OrdinaryUser(const OrdinaryUser&) = delete;
-  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
-
- private:
-  bool switched_ = false;
 };
 
 }  // namespace testenv
