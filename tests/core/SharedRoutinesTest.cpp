@@ -41,6 +41,35 @@ TEST(TextCleaners, CaseTable) {
             QStringLiteral("Diatomee x40jpg"));
 }
 
+TEST(TextCleaners, FileNamesDropControlCharactersAndFitIn255Bytes) {
+  const QString a250(250, u'a');
+  const QString e = QString(1, QChar(0xE9));            // 2 bytes
+  const QString smile = QString::fromUcs4(U"\U0001F600");  // 4 bytes, two UTF-16 units
+  const struct {
+    QString base;
+    QString extension;
+    QString name;
+  } cases[] = {
+      {QStringLiteral("vue_generale"), QStringLiteral(".jpg"), QStringLiteral("vue_generale.jpg")},
+      {QString(), QStringLiteral(".jpg"), QStringLiteral(".jpg")},
+      {QStringLiteral("a\tb\rc\nd\x01" "e\x7F"), QStringLiteral(".txt"), QStringLiteral("abcde.txt")},
+      {QStringLiteral("x") + QChar(0x85) + QChar(0) + QStringLiteral("y"), QStringLiteral(".rtf"), QStringLiteral("xy.rtf")},
+      // 251 bytes of name and ".jpg" make 255: kept whole; one more byte is cut.
+      {a250 + u'b', QStringLiteral(".jpg"), a250 + QStringLiteral("b.jpg")},
+      {a250 + QStringLiteral("bc"), QStringLiteral(".jpg"), a250 + QStringLiteral("b.jpg")},
+      // A character that would cross the limit goes whole.
+      {a250 + e, QStringLiteral(".jpg"), a250 + QStringLiteral(".jpg")},
+      {QString(249, u'a') + e, QStringLiteral(".jpg"), QString(249, u'a') + e + QStringLiteral(".jpg")},
+      {QString(248, u'a') + smile, QStringLiteral(".tif"), QString(248, u'a') + QStringLiteral(".tif")},
+      {QString(247, u'a') + smile + u'z', QStringLiteral(".tif"), QString(247, u'a') + smile + QStringLiteral(".tif")},
+  };
+  for (const auto& c : cases) {
+    const QString got = fileNameFor(c.base, c.extension);
+    EXPECT_EQ(got, c.name) << c.base.toStdString();
+    EXPECT_LE(got.toUtf8().size(), 255);
+  }
+}
+
 TEST(TextCleaners, NettoyerStoresBackAndLeavesEmptyAlone) {
   struct {
     QString (*fn)(QString&);
