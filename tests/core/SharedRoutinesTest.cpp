@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include "core/JobState.h"
 #include "core/SharedRoutines.h"
@@ -191,12 +190,12 @@ TEST_F(SharedRoutinesTest, FileAndFolderTestsTakeNamesLiterally) {
 TEST_F(SharedRoutinesTest, LaunchPassesTheFileAsOneArgumentWithoutAShell) {
   const QString record = path("argv.txt");
   const QString editor = path("editor.sh");
-  testenv::writeFile(editor, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n").toUtf8());
+  testenv::writeFile(editor, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
+                              ".part' && mv '" + record + ".part' '" + record + "'\n")
+                                 .toUtf8());
   QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString file = path("Mes images/a b;$(touch pwned).jpg");
   LancerApplication(nullptr, editor, file);
-  for (int i = 0; i < 100 && !testenv::exists(record); ++i) QThread::msleep(20);
-  QThread::msleep(50);
-  EXPECT_EQ(testenv::readFile(record), (file + "\n").toUtf8());
+  EXPECT_EQ(testenv::waitForFile(record), (file + "\n").toUtf8());
   EXPECT_FALSE(testenv::exists(path("pwned")));
 }

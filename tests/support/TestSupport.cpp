@@ -2,12 +2,14 @@
 
 #include <csignal>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
@@ -35,6 +37,12 @@ QByteArray readFile(const QString& p) {
 }
 
 bool exists(const QString& p) { return QFileInfo::exists(p); }
+
+QByteArray waitForFile(const QString& p) {
+  QDeadlineTimer deadline(60000);
+  while (!QFileInfo::exists(p) && !deadline.hasExpired()) QThread::msleep(10);
+  return readFile(p);
+}
 
 ui::ScriptedService& ui() { return *gUi; }
 

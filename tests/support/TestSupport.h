@@ -24,6 +24,10 @@ QByteArray readFile(const QString& path);
 bool exists(const QString& path);
 // The scripted Ui installed for this test.
 ui::ScriptedService& ui();
+// What a program started by the test left at `path`, once it is there: waits for it as
+// long as a busy machine may need (a minute). The program writes it whole, through a
+// rename, so that it is never read half written.
+QByteArray waitForFile(const QString& path);
 // True when an outside program is on the PATH; tests that need one skip without it.
 bool hasTool(const QString& name);
 // Converts a document with LibreOffice (soffice --headless --convert-to `format`, e.g.
