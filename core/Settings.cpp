@@ -20,7 +20,7 @@ bool EcrireValeurIni(const QString& section, const QString& key, const QString& 
                      const QString& path, ErrorValue* error) {
   QString why;
   if (ini::write(path, section, key, value, &why)) return true;
-  if (error) *error = errors::pathAccess(path + QStringLiteral(" (") + why + u')').value();
+  if (error) *error = errors::pathAccess(why).value();
   return false;
 }
 

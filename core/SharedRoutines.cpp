@@ -54,6 +54,28 @@ QString SupprimerCaracteresSpeciaux(const QString& text) {
   return out;
 }
 
+QString fileNameFor(const QString& base, const QString& extension) {
+  constexpr qsizetype kMaxBytes = 255;
+  qsizetype room = kMaxBytes - extension.toUtf8().size();
+  QString name;
+  for (qsizetype i = 0; i < base.size();) {
+    char32_t c = base.at(i).unicode();
+    qsizetype length = 1;
+    if (base.at(i).isHighSurrogate() && i + 1 < base.size() && base.at(i + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(base.at(i), base.at(i + 1));
+      length = 2;
+    }
+    const QString one = base.mid(i, length);
+    i += length;
+    if (QChar::category(c) == QChar::Other_Control) continue;
+    const qsizetype bytes = one.toUtf8().size();
+    if (bytes > room) break;
+    room -= bytes;
+    name += one;
+  }
+  return name + extension;
+}
+
 namespace {
 // The Nettoyer routines: trim, clean, store back; empty text is left alone.
 QString cleanInPlace(QString& text, const std::function<QString(const QString&)>& clean) {

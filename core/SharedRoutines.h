@@ -17,6 +17,10 @@ QString CouperAuNul(const QString& text);
 
 QString SupprimerAccents(const QString& text);
 QString SupprimerCaracteresSpeciaux(const QString& text);
+// A file name proposed from a cleaned title: `base` without control characters, cut
+// between two characters so that with `extension` it fits in the 255 bytes (UTF-8) a
+// file name may have.
+QString fileNameFor(const QString& base, const QString& extension);
 // The three Nettoyer routines also store the result back; empty text stays as it is.
 QString NettoyerGuillemets(QString& text);
 QString NettoyerEgal(QString& text);

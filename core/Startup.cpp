@@ -9,17 +9,17 @@
 
 #include "core/JobState.h"
 #include "core/Settings.h"
+#include "platform/FileReplace.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
-#include "platform/TextFile.h"
 
 namespace startup {
 
 QString versionFilePath() { return paths::inProgramFolder(QStringLiteral("ostravel.ver")); }
 
 bool writeVersionFile(QString* error) {
-  return textfile::writeAtomic(versionFilePath(), ("VER " + versionDigits() + "\r\n").toLatin1(), error);
+  return filereplace::write(versionFilePath(), ("VER " + versionDigits() + "\r\n").toLatin1(), error);
 }
 
 namespace {
@@ -57,7 +57,7 @@ QString replaceUpdater() {
   while (isRunning(updater) && !deadline.hasExpired()) QThread::msleep(50);
   QString err;
   const QFileDevice::Permissions before = QFile::permissions(updater);
-  if (!textfile::copyAtomic(fresh, updater, &err))
+  if (!filereplace::copy(fresh, updater, &err))
     return QStringLiteral("Mise à jour de %1 impossible : %2").arg(paths::fileName(updater), err);
   // The new copy arrives as a plain download: the updater stays a program.
   QFile::setPermissions(updater, before | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
@@ -79,7 +79,7 @@ QStringList adoptInstallerFiles() {
     const QString to = paths::inProgramFolder(QString::fromLatin1(row[1]));
     if (!QFileInfo::exists(from)) continue;
     QString err;
-    if (textfile::copyAtomic(from, to, &err)) {
+    if (filereplace::copy(from, to, &err)) {
       QFile::remove(from);
     } else {
       failures << QStringLiteral("%1 -> %2 : %3").arg(row[0], row[1], err);

@@ -32,7 +32,7 @@ bool ecrire(const QString& path, const QStringList& values, ErrorValue* error) {
   for (const QString& v : values) lines << valuefile::quoted(v);
   QString why;
   if (textfile::writeLines(path, lines, &why)) return true;
-  if (error) *error = errors::pathAccess(path + QStringLiteral(" (") + why + u')').value();
+  if (error) *error = errors::pathAccess(why).value();
   return false;
 }
 

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "core/SharedRoutines.h"
+#include "platform/FileReplace.h"
 #include "platform/Numbers.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
 #include "platform/imagekit/ImageKit.h"
 
 namespace saveresult {
@@ -63,7 +63,7 @@ bool nomNumerote(const QString& optionTitre) { return num::val(optionTitre) != 1
 QString nomPropose(int format, const QString& optionTitre, const QString& memoTitre, const QString& prefixe,
                    int32_t compteur) {
   const QString ext = formatInfo(format).extension;
-  if (!nomNumerote(optionTitre)) return partieTitre(memoTitre) + ext;
+  if (!nomNumerote(optionTitre)) return fileNameFor(partieTitre(memoTitre), ext);
   // At least three digits; the sign stays in front of the zeros.
   const qint64 n = compteur;
   const QString digits = QStringLiteral("%1").arg(n < 0 ? -n : n, 3, 10, QLatin1Char('0'));
@@ -121,7 +121,7 @@ Preparation preparerSansPerte(ImageHandle image, const QString& chemin, int form
 }
 
 bool copierResultat(const QString& source, const QString& cible, QString* erreur) {
-  return textfile::copyAtomic(source, cible, erreur);
+  return filereplace::copy(source, cible, erreur);
 }
 
 }  // namespace saveresult

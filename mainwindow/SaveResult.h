@@ -42,7 +42,8 @@ QString commentaireAvecQualite(const QString& commentaire, int qualite);
 // removed, spaces as "_".
 QString partieTitre(const QString& memoTitre);
 // The name the save dialog proposes: the title part, or the prefix and the counter
-// on at least three digits, then the format's extension.
+// on at least three digits, then the format's extension. A title part loses its control
+// characters and is cut to fit a file name (fileNameFor).
 QString nomPropose(int format, const QString& optionTitre, const QString& memoTitre,
                    const QString& prefixe, int32_t compteur);
 // True when the proposed name uses the counter (the title option is not 1).

@@ -150,7 +150,7 @@ QString texteCarnet(const QList<Morceau>& sheet) {
 QString nomFichierCarnet(const QString& titre, const QString& extension) {
   QString nom = SupprimerCaracteresSpeciaux(SupprimerAccents(titre.trimmed()));
   nom.replace(u' ', u'_');
-  return nom + extension;
+  return fileNameFor(nom, extension);
 }
 
 // ---------------------------------------------------------------- thumbnail

@@ -66,8 +66,9 @@ QString reductionDefinition(int32_t largeurOrigine, int32_t largeurRecadrer, int
 // "Niveaux/Bruit/" for the treatments applied.
 QString traitementsTexte(const std::array<int16_t, 4>& t);
 
-// The file name the save dialog proposes: the title without accents, special characters
-// and blanks, then the extension (".rtf" or ".txt").
+// The file name the save dialog proposes: the title without accents, special characters,
+// blanks and control characters, cut to fit a file name, then the extension (".rtf" or
+// ".txt").
 QString nomFichierCarnet(const QString& titre, const QString& extension);
 
 // The thumbnail of the image, its longer side at most `taille` pixels; a null picture

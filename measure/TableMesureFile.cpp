@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "platform/FileReplace.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextCodec.h"
-#include "platform/TextFile.h"
 #include "platform/Ui.h"
 
 TableMesure TableCourante;
@@ -97,7 +98,8 @@ Loaded load(bool whole) {
   QFile f(p);
   if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
     d.state = State::Unreadable;
-    d.error = errors::pathAccess(p + QStringLiteral(" (") + f.errorString() + u')').value();
+    const QString why = fi.isDir() ? qt_error_string(EISDIR) : f.errorString();
+    d.error = errors::pathAccess(p + QStringLiteral(" (") + why + u')').value();
     return d;
   }
   const qint64 size = f.size();
@@ -182,15 +184,14 @@ void placeHeader(QByteArray& bytes, int16_t n) {
 
 void store(const QByteArray& bytes) {
   QString why;
-  if (!textfile::writeAtomic(path(), bytes, &why))
-    throw errors::pathAccess(path() + QStringLiteral(" (") + why + u')');
+  if (!filereplace::write(path(), bytes, &why)) throw errors::pathAccess(why);
 }
 
 bool copyIfPresent(const QString& from, const QString& to, ErrorValue* error) {
   if (!QFileInfo(from).isFile()) return true;
   QString why;
-  if (textfile::copyAtomic(from, to, &why)) return true;
-  if (error) *error = errors::pathAccess(to + QStringLiteral(" (") + why + u')').value();
+  if (filereplace::copy(from, to, &why)) return true;
+  if (error) *error = errors::pathAccess(why).value();
   return false;
 }
 
@@ -323,11 +324,8 @@ void TableMesureFile::requireOpen() const {
 
 void TableMesureFile::open() {
   const QString p = tablefile::path();
-  if (!QFileInfo::exists(p)) {
-    QFile f(p);
-    if (!f.open(QIODevice::ReadWrite))
-      throw errors::pathAccess(p + QStringLiteral(" (") + f.errorString() + u')');
-  }
+  QString why;
+  if (!QFileInfo::exists(p) && !filereplace::write(p, QByteArray(), &why)) throw errors::pathAccess(why);
   open_ = true;
   readHeader();
 }

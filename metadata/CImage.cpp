@@ -1,9 +1,6 @@
 #include "metadata/CImage.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 
 #include "metadata/CBMP.h"
 #include "metadata/CGIF.h"
@@ -11,6 +8,7 @@
 #include "metadata/CPNG.h"
 #include "metadata/CTIFF.h"
 #include "metadata/MetaBytes.h"
+#include "platform/FileReplace.h"
 
 CJPEG* CImage::jpeg() const { return dynamic_cast<CJPEG*>(props_.get()); }
 CTIFF* CImage::tiff() const { return dynamic_cast<CTIFF*>(props_.get()); }
@@ -67,29 +65,24 @@ bool CImage::WriteImage(const QString& strFileName) {
     lastError_ = QStringLiteral("%1 does not read whole; it is not written back").arg(strFileName);
     return false;
   }
-  const QFileInfo target(strFileName);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-  temp.setAutoRemove(true);
-  if (!temp.open()) {
-    lastError_ = QStringLiteral("Cannot write in the folder of %1: %2").arg(strFileName, temp.errorString());
-    return false;
-  }
-  temp.close();
-  const QString tempPath = temp.fileName();
-  try {
-    props_->writeFile(tempPath);
-  } catch (const AppError& e) {
-    lastError_ = e.description();
-    return false;
-  }
-  if (QFileInfo(tempPath).size() == 0) {
-    lastError_ = QStringLiteral("Nothing was written for %1").arg(strFileName);
-    return false;
-  }
-  // The new file takes the target's place and its permissions.
-  QFile::setPermissions(tempPath, QFile::permissions(strFileName));
-  if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(strFileName).constData()) != 0) {
-    lastError_ = QStringLiteral("Cannot replace %1").arg(strFileName);
+  QString why;
+  const bool written = filereplace::replace(strFileName, [&](QFile& out, QString* reason) {
+    const QString tempPath = out.fileName();
+    try {
+      props_->writeFile(tempPath);
+    } catch (const AppError& e) {
+      // The user knows the file, not the new one made beside it.
+      *reason = QString(e.description()).remove(tempPath + QStringLiteral(": ")).replace(tempPath, strFileName);
+      return false;
+    }
+    if (out.size() == 0) {
+      *reason = QStringLiteral("nothing was written");
+      return false;
+    }
+    return true;
+  }, &why);
+  if (!written) {
+    lastError_ = why;
     return false;
   }
   return true;

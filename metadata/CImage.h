@@ -31,11 +31,12 @@ class CImage {
   // Reads the file with a new format object of its type. A file that cannot be opened is
   // an error (AppError).
   void ReadImage(const QString& strFileName);
-  // Writes a new file next to the target and renames it over the target (which keeps its
-  // permissions). False, with the target untouched and no temp file left, for a BMP, a
-  // model read damaged, a refusal or failure of the writer, or a failed rename.
+  // Writes a new file in place of the target (filereplace::replace: a link is followed,
+  // the mode and owner kept, a read-only file refused). False, with the target untouched
+  // and no temp file left, for a BMP, a model read damaged, a refusal or failure of the
+  // writer, or a failed replace.
   bool WriteImage(const QString& strFileName);
-  // Why the last WriteImage failed.
+  // Why the last WriteImage failed: the file and the reason ("/x.jpg: Permission denied").
   QString lastError() const { return lastError_; }
 
  private:

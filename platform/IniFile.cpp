@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 
@@ -102,8 +103,12 @@ Parsed load(const QString& path) {
 // nothing (`error` says why), so a write never replaces it with one key.
 std::optional<Parsed> loadForWrite(const QString& path, QString* error) {
   if (!QFileInfo::exists(path)) return parse({});
-  auto bytes = textfile::readBytes(path, error);
-  if (!bytes) return std::nullopt;
+  QString why;
+  auto bytes = textfile::readBytes(path, &why);
+  if (!bytes) {
+    if (error) *error = path + QStringLiteral(": ") + why;
+    return std::nullopt;
+  }
   return parse(std::move(*bytes));
 }
 
@@ -146,11 +151,10 @@ QString read(const QString& path, const QString& section, const QString& key,
   return defaultValue;
 }
 
-bool write(const QString& path, const QString& section, const QString& key,
-           const QString& value, QString* error) {
-  auto loaded = loadForWrite(path, error);
-  if (!loaded) return false;
-  Parsed& p = *loaded;
+namespace {
+
+// Sets one key in the parsed file, as a single write would.
+void setKey(Parsed& p, const QString& section, const QString& key, const QString& value) {
   p.makeRoomFor(section + key + value);
   const RawLine newLine{p.encode(key + u'=' + value), "\r\n"};
   auto range = findSection(p, section);
@@ -161,7 +165,7 @@ bool write(const QString& path, const QString& section, const QString& key,
       if (k && sameName(*k, key)) {
         p.lines[i].bytes = newLine.bytes;
         if (p.lines[i].ending.isEmpty()) p.lines[i].ending = "\r\n";
-        return textfile::writeAtomic(path, join(p), error);
+        return;
       }
       if (!p.text(i).trimmed().isEmpty()) lastContent = i + 1;
     }
@@ -173,7 +177,20 @@ bool write(const QString& path, const QString& section, const QString& key,
     p.lines.push_back({p.encode(u'[' + section + u']'), "\r\n"});
     p.lines.push_back(newLine);
   }
-  return textfile::writeAtomic(path, join(p), error);
+}
+
+}  // namespace
+
+bool write(const QString& path, const QString& section, const QString& key,
+           const QString& value, QString* error) {
+  return writeAll(path, {{section, key, value}}, error);
+}
+
+bool writeAll(const QString& path, const std::vector<Entry>& entries, QString* error) {
+  auto loaded = loadForWrite(path, error);
+  if (!loaded) return false;
+  for (const Entry& e : entries) setKey(*loaded, e.section, e.key, e.value);
+  return filereplace::write(path, join(*loaded), error);
 }
 
 bool remove(const QString& path, const QString& section, const QString& key, QString* error) {
@@ -190,7 +207,7 @@ bool remove(const QString& path, const QString& section, const QString& key, QSt
       changed = true;
     }
   }
-  return !changed || textfile::writeAtomic(path, join(p), error);
+  return !changed || filereplace::write(path, join(p), error);
 }
 
 QStringList keys(const QString& path, const QString& section) {

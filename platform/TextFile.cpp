@@ -1,10 +1,8 @@
 #include "platform/TextFile.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
-#include <QSaveFile>
 
+#include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
 
 namespace textfile {
@@ -45,31 +43,6 @@ QStringList splitLines(const QString& text) {
   return lines;
 }
 
-bool writeAtomic(const QString& path, const QByteArray& data, QString* error) {
-  struct stat before {};
-  const bool replacing = ::stat(QFile::encodeName(path).constData(), &before) == 0;
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  // A small file is only buffered, and commit() reports success even when its final
-  // write fails (a full disk): the flush is checked here, before the rename.
-  if (f.write(data) != data.size() || !f.flush()) {
-    if (error) *error = f.errorString();
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  // The copy always gets read and write for its owner; the replaced file's own mode
-  // (a write-only file, say) is given back.
-  if (replacing) ::chmod(QFile::encodeName(path).constData(), before.st_mode & 07777);
-  return true;
-}
-
 QByteArray joinLines(const QStringList& lines) {
   QString text;
   for (const QString& l : lines) text += l + QStringLiteral("\r\n");
@@ -77,13 +50,7 @@ QByteArray joinLines(const QStringList& lines) {
 }
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error) {
-  return writeAtomic(path, joinLines(lines), error);
-}
-
-bool copyAtomic(const QString& from, const QString& to, QString* error) {
-  auto data = readBytes(from, error);
-  if (!data) return false;
-  return writeAtomic(to, *data, error);
+  return filereplace::write(path, joinLines(lines), error);
 }
 
 }  // namespace textfile

@@ -114,11 +114,11 @@ Lecture LectureIni(const QString& path) {
 
 std::optional<ErrorValue> EcritureIni(Reglages& r, const QString& path) {
   r.TxtBack = r.TxtBackColor != kAucune;
-  for (const Cle& c : cles()) {
-    QString pourquoi;
-    if (!ini::write(path, QString::fromLatin1(c.section), QString::fromLatin1(c.nom), c.texte(r), &pourquoi))
-      return errors::pathAccess(path + QStringLiteral(" (") + pourquoi + u')').value();
-  }
+  std::vector<ini::Entry> entrees;
+  for (const Cle& c : cles()) entrees.push_back({QString::fromLatin1(c.section), QString::fromLatin1(c.nom), c.texte(r)});
+  // The whole file at once: a full disk leaves the previous file, never part of the keys.
+  QString pourquoi;
+  if (!ini::writeAll(path, entrees, &pourquoi)) return errors::pathAccess(pourquoi).value();
   return std::nullopt;
 }
 

@@ -57,8 +57,8 @@ struct Lecture {
 Lecture LectureIni(const QString& path);
 
 // Writes every key in the table's order (sections Texte, Fond, Ligne, Pointeur,
-// Cotes), first deriving TxtBack from TxtBackColor. Stops at the first key that cannot
-// be written and returns its error.
+// Cotes), first deriving TxtBack from TxtBackColor, in one replace of the file: when it
+// cannot be written, no key is and the error names the file and the reason.
 std::optional<ErrorValue> EcritureIni(Reglages& r, const QString& path);
 
 struct StyleRapide {

@@ -1,16 +1,13 @@
 #include "updater/Download.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUrl>
-#include <cstdio>
 #include <limits>
 #include <mutex>
+
+#include "updater/FileReplace.h"
 
 namespace ovu {
 namespace {
@@ -172,12 +169,6 @@ bool perform(const QString& url, Transfer& t) {
          t.received == t.announced;
 }
 
-mode_t currentUmask() {
-  const mode_t m = ::umask(0);
-  ::umask(m);
-  return m;
-}
-
 }  // namespace
 
 QString signatureUrl(const QString& url) {
@@ -192,32 +183,13 @@ QString signatureUrl(const QString& url) {
 
 bool DownloadFile(const QString& url, const QString& destination, DownloadProgress& progress,
                   const DownloadOptions& options) {
-  const QFileInfo target(destination);
-  bool ok = false;
-  {
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (temp.open()) {
-      Transfer t;
-      t.progress = &progress;
-      t.sink.file = &temp;
-      t.maxBytes = options.maxBytes;
-      ok = perform(url, t) && temp.flush();
-      temp.close();
-      if (ok && options.verify) ok = options.verify(temp.fileName());
-      if (ok) {
-        // The new file keeps the permissions of the one it replaces (the program stays
-        // executable); a new file gets the usual ones.
-        struct stat st {};
-        const QByteArray dest = QFile::encodeName(target.absoluteFilePath());
-        const mode_t mode = ::stat(dest.constData(), &st) == 0 ? (st.st_mode & 07777)
-                                                               : (0666 & ~currentUmask());
-        ::chmod(QFile::encodeName(temp.fileName()).constData(), mode);
-        ok = std::rename(QFile::encodeName(temp.fileName()).constData(), dest.constData()) == 0;
-        if (ok) temp.setAutoRemove(false);
-      }
-    }
-  }
+  const bool ok = filereplace::replace(destination, [&](QFile& temp, QString*) {
+    Transfer t;
+    t.progress = &progress;
+    t.sink.file = &temp;
+    t.maxBytes = options.maxBytes;
+    return perform(url, t) && temp.flush() && (!options.verify || options.verify(temp.fileName()));
+  });
   progress.setValue(0);
   return ok;
 }

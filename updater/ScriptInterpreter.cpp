@@ -5,13 +5,11 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "updater/Directories.h"
+#include "updater/FileReplace.h"
 #include "updater/LaunchExecutables.h"
 #include "updater/ScriptPaths.h"
 #include "updater/Signature.h"
@@ -42,27 +40,11 @@ std::optional<QByteArray> sha256Of(const QString& path) {
   return h.result();
 }
 
-// Copies `source` over `destination` through a temporary file renamed into place.
+// Copies `source`, a plain file, over `destination`; a copy that fails changes nothing.
 bool copyReplacing(const QString& source, const QString& destination) {
   struct stat st {};
   if (::stat(nativePath(source).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const QFileInfo target(destination);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) return false;
-  QByteArray chunk;
-  while (!(chunk = in.read(64 * 1024)).isEmpty())
-    if (temp.write(chunk) != chunk.size()) return false;
-  if (in.error() != QFileDevice::NoError || !temp.flush()) return false;
-  ::fchmod(temp.handle(), st.st_mode & 0777);
-  temp.close();
-  if (std::rename(nativePath(temp.fileName()).constData(),
-                  nativePath(target.absoluteFilePath()).constData()) != 0)
-    return false;
-  temp.setAutoRemove(false);
-  return true;
+  return filereplace::copy(source, destination);
 }
 
 }  // namespace

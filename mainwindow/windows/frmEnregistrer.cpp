@@ -271,9 +271,11 @@ void frmEnregistrer::DialogueEnregistrer() {
 
     {
       BusyCursor busy;
-      if (nom.isEmpty() || titre.isEmpty() || !saveresult::copierResultat(source, nom)) {
+      // A failed copy keeps its number 0, and says which file and why.
+      QString raison;
+      if (nom.isEmpty() || titre.isEmpty() || !saveresult::copierResultat(source, nom, &raison)) {
         busy.release();
-        ui::MsgBox(errors::reportForm(ErrorValue{}, QStringLiteral("DialogueEnregistrer"), formName()));
+        ui::MsgBox(errors::reportForm(ErrorValue{0, raison}, QStringLiteral("DialogueEnregistrer"), formName()));
         return;
       }
     }

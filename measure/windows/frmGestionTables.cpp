@@ -21,9 +21,9 @@
 #include "measure/TableMaintenance.h"
 #include "measure/TableQueries.h"
 #include "platform/AppError.h"
+#include "platform/FileReplace.h"
 #include "platform/Numbers.h"
 #include "platform/Screen.h"
-#include "platform/TextFile.h"
 #include "platform/Ui.h"
 #include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/QtItemList.h"
@@ -219,6 +219,12 @@ frmGestionTables::frmGestionTables() {
 
 void frmGestionTables::signaler(const AppError& e, const char* procedure) {
   ui::MsgBox(errors::reportForm(e.value(), QString::fromLatin1(procedure), QStringLiteral("frmGestionTables")));
+}
+
+void frmGestionTables::signalerCopie(const QString& texte, const ErrorValue& e, const char* procedure) {
+  // The window's own words, then which file could not be written and why.
+  ui::MsgBox(texte + QStringLiteral("\r\n") +
+             errors::reportForm(e, QString::fromLatin1(procedure), QStringLiteral("frmGestionTables")));
 }
 
 // ---------------------------------------------------------------- load and unload
@@ -474,18 +480,25 @@ void frmGestionTables::cmdExporterTables_Click() {
   if (!CD_ShowOpen_Save(this, options, nom, titre, QStringLiteral("dat"),
                         QStringLiteral("  Choisir un dossier pour l'exportation ..."), filtre, depart, false))
     return;
-  if (!memeFichier(nom, tables) && textfile::copyAtomic(tables, nom)) {
-    ui::MsgBox(QStringLiteral("Fichier exporté avec succès"), ui::vbInformation);
-    ActiverBoutonsTables();
+  if (memeFichier(nom, tables)) {
+    ui::MsgBox(QStringLiteral("Erreur : Fichier non copié"));
     return;
   }
-  ui::MsgBox(QStringLiteral("Erreur : Fichier non copié"));
+  QString raison;
+  if (!filereplace::copy(tables, nom, &raison)) {
+    signalerCopie(QStringLiteral("Erreur : Fichier non copié"), errors::pathAccess(raison).value(),
+                  "cmdExporterTables_Click");
+    return;
+  }
+  ui::MsgBox(QStringLiteral("Fichier exporté avec succès"), ui::vbInformation);
+  ActiverBoutonsTables();
 }
 
 void frmGestionTables::cmdBackupMesure_Click() {
   if (!FileExists(tablefile::path())) return;
-  if (!tablefile::backupTables()) {
-    ui::MsgBox(QStringLiteral("Erreur : Tables non copiées ..."));
+  ErrorValue e;
+  if (!tablefile::backupTables(&e)) {
+    signalerCopie(QStringLiteral("Erreur : Tables non copiées ..."), e, "cmdBackupMesure_Click");
     return;
   }
   ui::MsgBox(QStringLiteral("Tables de secours sauvegardées !"), ui::vbInformation);
@@ -504,8 +517,9 @@ void frmGestionTables::cmdRecupTables_Click() {
                  QStringLiteral("Restaurer les tables de mesures")) != ui::vbYes)
     return;
   // On failure nothing changed and the manager keeps its hold on the file.
-  if (!tablefile::restoreTables()) {
-    ui::MsgBox(QStringLiteral("Erreur : Tables non restaurées ..."));
+  ErrorValue e;
+  if (!tablefile::restoreTables(&e)) {
+    signalerCopie(QStringLiteral("Erreur : Tables non restaurées ..."), e, "cmdRecupTables_Click");
     return;
   }
   fichier_.close();

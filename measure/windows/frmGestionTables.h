@@ -82,6 +82,7 @@ class frmGestionTables : public forms::Form {
   void activerTables(bool actif);
   void ajusterHauteur();
   void signaler(const AppError& e, const char* procedure);
+  void signalerCopie(const QString& texte, const ErrorValue& e, const char* procedure);
 
   TableMesureFile fichier_;  // held from the load to the unload
   int c_ = 0;                // slot shown; 0 for none

@@ -75,8 +75,7 @@ bool enregistrer(RichTextBox* box, bool texteSeul, const QString& procedure, con
   if (!CD_ShowOpen_Save(box, flags, nom, titre, defaut, dialogue, filtre, depart, false)) return false;
   QString raison;
   if (!box->SaveFile(nom, texteSeul ? RichTextBox::rtfText : RichTextBox::rtfRTF, &raison)) {
-    ui::MsgBox(errors::reportForm(errors::pathAccess(nom + QStringLiteral(" (") + raison + u')').value(), procedure,
-                                  feuille));
+    ui::MsgBox(errors::reportForm(errors::pathAccess(raison).value(), procedure, feuille));
     return false;
   }
   return true;

@@ -275,9 +275,9 @@ void frmEditComments::cmdSave_Click() {
   if (written) {
     ui::MsgBox(QStringLiteral("Modifications OK !"));
   } else {
-    ui::MsgBox(errors::reportForm({errors::kPathAccess,
-                                   QStringLiteral("%1 n'a pas été modifié : %2").arg(CheminFichier, why)},
-                                  QStringLiteral("cmdSave_Click"), kForm),
+    // The file and the reason, as "/x.jpg: No space left on device".
+    const QString what = why.startsWith(CheminFichier) ? why : CheminFichier + QStringLiteral(": ") + why;
+    ui::MsgBox(errors::reportForm({errors::kPathAccess, what}, QStringLiteral("cmdSave_Click"), kForm),
                ui::vbExclamation);
   }
 }

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <cstring>
 
-#include "platform/TextFile.h"
+#include "platform/FileReplace.h"
 #include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
@@ -119,9 +119,8 @@ bool IO_SaveImage(ImageHandle handle, const QString& path, int format, int flags
     return fail(op, QStringLiteral("format number %1 cannot be written").arg(format));
   }
   const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
-  const QFileInfo info(path);
-  if (info.isDir()) return fail(op, QStringLiteral("%1 is a folder").arg(path));
-  if (info.exists() && !overwrite) return fail(op, QStringLiteral("the file %1 already exists").arg(path));
+  // A folder in the file's place is refused by the replace, which says so.
+  if (!overwrite && QFileInfo::exists(path)) return fail(op, QStringLiteral("the file %1 already exists").arg(path));
 
   FIBITMAP* out = writableFor(fif, handle);
   if (!out) return fail(op, QStringLiteral("this image cannot be written as %1").arg(formatName(fif)));
@@ -136,11 +135,11 @@ bool IO_SaveImage(ImageHandle handle, const QString& path, int format, int flags
     return fail(op, QStringLiteral("cannot encode the image as %1").arg(formatName(fif)));
   }
   QString writeError;
-  const bool written = textfile::writeAtomic(
+  const bool written = filereplace::write(
       path, QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)),
       &writeError);
   FreeImage_CloseMemory(mem);
-  if (!written) return fail(op, QStringLiteral("cannot write %1: %2").arg(path, writeError));
+  if (!written) return fail(op, writeError);
   return true;
 }
 

@@ -9,9 +9,9 @@
 #include <QUrl>
 
 #include "platform/Canvas.h"
+#include "platform/FileReplace.h"
 #include "platform/RtfWriter.h"
 #include "platform/TextCodec.h"
-#include "platform/TextFile.h"
 
 namespace {
 // The styles of text next to a picture, without the picture.
@@ -145,7 +145,7 @@ bool RichTextBox::SaveFile(const QString& path, FileType type, QString* error) c
     const QString text = Text();
     data = codec::fitsCp1252(text) ? codec::toCp1252(text) : text.toUtf8();
   }
-  return textfile::writeAtomic(path, data, error);
+  return filereplace::write(path, data, error);
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include "core/JobState.h"
 #include "core/SharedRoutines.h"
@@ -39,6 +38,35 @@ TEST(TextCleaners, CaseTable) {
   }
   EXPECT_EQ(SupprimerAccents(SupprimerCaracteresSpeciaux(QStringLiteral("Diatomée (x40).jpg"))),
             QStringLiteral("Diatomee x40jpg"));
+}
+
+TEST(TextCleaners, FileNamesDropControlCharactersAndFitIn255Bytes) {
+  const QString a250(250, u'a');
+  const QString e = QString(1, QChar(0xE9));            // 2 bytes
+  const QString smile = QString::fromUcs4(U"\U0001F600");  // 4 bytes, two UTF-16 units
+  const struct {
+    QString base;
+    QString extension;
+    QString name;
+  } cases[] = {
+      {QStringLiteral("vue_generale"), QStringLiteral(".jpg"), QStringLiteral("vue_generale.jpg")},
+      {QString(), QStringLiteral(".jpg"), QStringLiteral(".jpg")},
+      {QStringLiteral("a\tb\rc\nd\x01" "e\x7F"), QStringLiteral(".txt"), QStringLiteral("abcde.txt")},
+      {QStringLiteral("x") + QChar(0x85) + QChar(0) + QStringLiteral("y"), QStringLiteral(".rtf"), QStringLiteral("xy.rtf")},
+      // 251 bytes of name and ".jpg" make 255: kept whole; one more byte is cut.
+      {a250 + u'b', QStringLiteral(".jpg"), a250 + QStringLiteral("b.jpg")},
+      {a250 + QStringLiteral("bc"), QStringLiteral(".jpg"), a250 + QStringLiteral("b.jpg")},
+      // A character that would cross the limit goes whole.
+      {a250 + e, QStringLiteral(".jpg"), a250 + QStringLiteral(".jpg")},
+      {QString(249, u'a') + e, QStringLiteral(".jpg"), QString(249, u'a') + e + QStringLiteral(".jpg")},
+      {QString(248, u'a') + smile, QStringLiteral(".tif"), QString(248, u'a') + QStringLiteral(".tif")},
+      {QString(247, u'a') + smile + u'z', QStringLiteral(".tif"), QString(247, u'a') + smile + QStringLiteral(".tif")},
+  };
+  for (const auto& c : cases) {
+    const QString got = fileNameFor(c.base, c.extension);
+    EXPECT_EQ(got, c.name) << c.base.toStdString();
+    EXPECT_LE(got.toUtf8().size(), 255);
+  }
 }
 
 TEST(TextCleaners, NettoyerStoresBackAndLeavesEmptyAlone) {
@@ -162,12 +190,12 @@ TEST_F(SharedRoutinesTest, FileAndFolderTestsTakeNamesLiterally) {
 TEST_F(SharedRoutinesTest, LaunchPassesTheFileAsOneArgumentWithoutAShell) {
   const QString record = path("argv.txt");
   const QString editor = path("editor.sh");
-  testenv::writeFile(editor, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n").toUtf8());
+  testenv::writeFile(editor, ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
+                              ".part' && mv '" + record + ".part' '" + record + "'\n")
+                                 .toUtf8());
   QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString file = path("Mes images/a b;$(touch pwned).jpg");
   LancerApplication(nullptr, editor, file);
-  for (int i = 0; i < 100 && !testenv::exists(record); ++i) QThread::msleep(20);
-  QThread::msleep(50);
-  EXPECT_EQ(testenv::readFile(record), (file + "\n").toUtf8());
+  EXPECT_EQ(testenv::waitForFile(record), (file + "\n").toUtf8());
   EXPECT_FALSE(testenv::exists(path("pwned")));
 }

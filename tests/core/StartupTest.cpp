@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include "core/JobState.h"
 #include "core/Settings.h"
@@ -21,7 +20,10 @@ class StartupTest : public Fresh {
   // A stand-in OV_Kill that records its arguments.
   void standInKill() {
     const QString p = path("OV_Kill");
-    testenv::writeFile(p, ("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + path("kill.log") + "'\n").toUtf8());
+    const QString log = path("kill.log");
+    testenv::writeFile(p, ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log + ".part' && mv '" + log + ".part' '" + log +
+                           "'\n")
+                              .toUtf8());
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 };
@@ -42,9 +44,7 @@ TEST_F(StartupTest, UpdaterHandOverThroughOvKill) {
   EXPECT_EQ(testenv::readFile(path("Ov_Update")), QByteArray("new bytes"));
   EXPECT_TRUE(QFile::permissions(path("Ov_Update")) & QFile::ExeOwner);
   EXPECT_FALSE(testenv::exists(path("Ov_Update_new")));
-  for (int i = 0; i < 100 && !testenv::exists(path("kill.log")); ++i) QThread::msleep(20);
-  QThread::msleep(50);
-  EXPECT_EQ(testenv::readFile(path("kill.log")), QByteArray("/P1=Ov_Update\n"));
+  EXPECT_EQ(testenv::waitForFile(path("kill.log")), QByteArray("/P1=Ov_Update\n"));
 }
 
 TEST_F(StartupTest, WithoutOvKillTheNewCopyStays) {

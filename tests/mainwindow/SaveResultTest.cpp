@@ -95,6 +95,19 @@ TEST(SaveResultRules, ProposedNames) {
   EXPECT_FALSE(nomNumerote(QStringLiteral("1")));
 }
 
+// A title with control characters, or too long for a file name, still gives a name the
+// file system takes, with its extension.
+TEST(SaveResultRules, ProposedNamesFitTheFileSystem) {
+  EXPECT_EQ(nomPropose(Jpg, QStringLiteral("1"), QStringLiteral("Vue\tgénérale\r\n2\x01"), QStringLiteral("forum_"), 1),
+            QStringLiteral("vuegenerale2.jpg"));
+  const QString titre = QString(300, QChar(0x3C9));  // 300 characters of 2 bytes
+  for (int format : {Jpg, Bmp, Tiff}) {
+    const QString nom = nomPropose(format, QStringLiteral("1"), titre, QStringLiteral("forum_"), 1);
+    EXPECT_EQ(nom, QString(125, QChar(0x3C9)) + formatInfo(format).extension);
+    EXPECT_LE(nom.toUtf8().size(), 255);
+  }
+}
+
 TEST(SaveResultRules, FormatsAndQualities) {
   EXPECT_EQ(formatInfo(Jpg).filter, QStringLiteral("Jpeg (*.jpg)|*.jpg"));
   EXPECT_EQ(formatInfo(Bmp).filter, QStringLiteral("BMP (*.bmp)|*.bmp"));

@@ -161,6 +161,24 @@ TEST_F(NotebookTest, TheProposedFileName) {
     EXPECT_EQ(nomFichierCarnet(QString::fromUtf8(c.titre), QString::fromLatin1(c.ext)), QString::fromUtf8(c.nom));
 }
 
+// A title pasted with control characters, or longer than a file name may be, still gives
+// a name the file system takes: no control character, at most 255 bytes, the extension
+// whole, no character cut in two.
+TEST_F(NotebookTest, TheProposedFileNameFitsTheFileSystem) {
+  EXPECT_EQ(nomFichierCarnet(QStringLiteral("Cellule\td'oignon\r\n(x40)\x7F"), QStringLiteral(".txt")),
+            QStringLiteral("Celluledoignonx40.txt"));
+  const QString longTitle = QStringLiteral("Coupe transversale ") + QString(281, QChar(0x3A9));  // 300 characters
+  for (const char* ext : {".rtf", ".txt"}) {
+    const QString nom = nomFichierCarnet(longTitle, QString::fromLatin1(ext));
+    SCOPED_TRACE(nom.toStdString());
+    EXPECT_LE(nom.toUtf8().size(), 255);
+    EXPECT_GE(nom.toUtf8().size(), 254);
+    EXPECT_TRUE(nom.startsWith(QStringLiteral("Coupe_transversale_\u03A9")));
+    EXPECT_TRUE(nom.endsWith(QStringLiteral("\u03A9") + QString::fromLatin1(ext)));
+    EXPECT_EQ(QString::fromUtf8(nom.toUtf8()), nom);
+  }
+}
+
 TEST_F(NotebookTest, TheThumbnailKeepsTheShapeAndNeverEnlarges) {
   QImage photo(1200, 800, QImage::Format_RGB32);
   photo.fill(QColor(20, 120, 200));

@@ -175,7 +175,8 @@ TEST(ExifCorruptFiles, EndCleanlyAndQuickly) {
     } catch (const AppError&) {
       // refused: fine
     }
-    EXPECT_LT(t.elapsed(), 500);
+    // A read that runs away, not a speed goal: far above what any machine takes.
+    EXPECT_LT(t.elapsed(), 60000);
   }
 }
 

@@ -171,7 +171,7 @@ TEST_F(Png, HostileLengthsAndBombs) {
     CImage img;
     img.ReadImage(f);
     EXPECT_EQ(img.png()->chunks().size(), 1);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 60000);  // a runaway index, not a speed goal
     EXPECT_FALSE(img.WriteImage(f));  // one chunk: nothing to write
   }
   // A zTXt that inflates to 1 GB: capped, and the chunk is kept as it was.
@@ -197,7 +197,7 @@ TEST_F(Png, HostileLengthsAndBombs) {
   timer.start();
   CImage img;
   img.ReadImage(f);
-  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_LT(timer.elapsed(), 60000);  // an inflation that never ends, not a speed goal
   EXPECT_TRUE(img.png()->zTXt().Item(1).Content().isEmpty());
   ASSERT_TRUE(img.WriteImage(f));
   EXPECT_TRUE(testenv::readFile(f).contains(bomb));

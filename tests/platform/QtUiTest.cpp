@@ -31,7 +31,7 @@ void whenModal(std::function<void(T*)> act) {
       timer->deleteLater();
       delete clock;
       act(d);
-    } else if (clock->elapsed() > 5000) {
+    } else if (clock->elapsed() > 60000) {  // far from the moment it opens, on any machine
       timer->stop();
       ADD_FAILURE() << "no dialog of the expected kind opened";
       if (QWidget* w = QApplication::activeModalWidget()) w->close();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/FileReplace.h"
 #include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestSupport.h"
@@ -74,7 +75,7 @@ TEST_F(TextFileTest, AFailedWriteKeepsTheOldFile) {
   testenv::writeFile(p, "old");
   // A folder where the file's temp copy would go cannot be written.
   QString err;
-  EXPECT_FALSE(textfile::writeAtomic(path("missing/dir/x.dat"), "new", &err));
+  EXPECT_FALSE(filereplace::write(path("missing/dir/x.dat"), "new", &err));
   EXPECT_FALSE(err.isEmpty());
   EXPECT_EQ(testenv::readFile(p), QByteArray("old"));
 }
@@ -107,7 +108,7 @@ TEST_F(TextFileTest, AShortWriteFailsAndKeepsTheOldFile) {
     bool written = true;
     {
       testenv::FileSizeLimit full(16);
-      written = textfile::writeAtomic(p, QByteArray(size, 'n'), &err);
+      written = filereplace::write(p, QByteArray(size, 'n'), &err);
     }
     EXPECT_FALSE(written);
     EXPECT_FALSE(err.isEmpty());
@@ -123,7 +124,7 @@ TEST_F(TextFileTest, AReplacedFileKeepsItsModeANewFileGetsTheUsualOne) {
   testenv::writeFile(target, "old");
   QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-  ASSERT_TRUE(textfile::copyAtomic(source, target));
+  ASSERT_TRUE(filereplace::copy(source, target));
   EXPECT_EQ(testenv::readFile(target), QByteArray("new"));
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
@@ -131,7 +132,7 @@ TEST_F(TextFileTest, AReplacedFileKeepsItsModeANewFileGetsTheUsualOne) {
 
   const mode_t mask = ::umask(022);
   ::umask(mask);
-  ASSERT_TRUE(textfile::copyAtomic(source, path("fresh.jpg")));
+  ASSERT_TRUE(filereplace::copy(source, path("fresh.jpg")));
   ASSERT_EQ(::stat(QFile::encodeName(path("fresh.jpg")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }

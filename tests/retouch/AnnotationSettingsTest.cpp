@@ -2,6 +2,8 @@
 // files, and the quick styles.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
 #include "retouch/AnnotationSettings.h"
@@ -175,4 +177,42 @@ TEST_F(AnnotationSettingsTest, AFileThatCannotBeWrittenIsReportedAndKeptAsItWas)
   ASSERT_TRUE(e);
   EXPECT_EQ(e->number, 75);
   EXPECT_FALSE(testenv::exists(path("absent/UserAnnotation.ini")));
+}
+
+// On a nearly full disk the file is written whole or not at all: never the first keys
+// of the table without the others.
+TEST_F(AnnotationSettingsTest, ANearlyFullDiskLeavesThePreviousFileWhole) {
+  OV_SKIP_WITHOUT_SCRATCH_DISK();
+  const QString disque = path("disque");
+  QDir().mkpath(disque);
+  const QString f = disque + QStringLiteral("/UserAnnotation.ini");
+  // The user's notes fill two pages but for a few bytes; the settings need a third page.
+  const qint64 page = ::sysconf(_SC_PAGESIZE);
+  QByteArray avant = "; mes réglages\r\n";
+  while (avant.size() < 2 * page - 60) avant += "; " + QByteArray(70, 'n') + "\r\n";
+  avant.truncate(2 * page - 60);
+  avant += "\r\n";
+  for (const qint64 libre : {2 * page, 3 * page}) {
+    SCOPED_TRACE(libre);
+    testenv::ScratchDisk scratch(disque, 1 << 20);
+    testenv::putBytes(f, avant);
+    scratch.leaveFree(libre);
+    Reglages r;
+    r.TxtFontName = QStringLiteral("Verdana");
+    const auto e = EcritureIni(r, f);
+    if (libre == 2 * page) {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->number, 75);
+      EXPECT_EQ(e->description, QStringLiteral("Path/File access error: ") + f + QStringLiteral(": No space left on device"))
+          << e->description.toStdString();
+      EXPECT_EQ(testenv::bytesOf(f), avant) << "some keys were written";
+    } else {
+      EXPECT_FALSE(e) << e->description.toStdString();
+      const QByteArray apres = testenv::bytesOf(f);
+      EXPECT_TRUE(apres.startsWith(avant));
+      EXPECT_EQ(ini::keys(f, QStringLiteral("Cotes")).size(), 4);
+      EXPECT_EQ(ini::read(f, QStringLiteral("Texte"), QStringLiteral("TxtFontName")), QStringLiteral("Verdana"));
+    }
+    EXPECT_EQ(testenv::entriesBelow(disque), (QStringList{QStringLiteral("/UserAnnotation.ini"), QStringLiteral("/filler")}));
+  }
 }

@@ -1,18 +1,15 @@
 #include "tests/support/TestSupport.h"
 
-#include <sys/fsuid.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDirIterator>
 #include <csignal>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
@@ -41,6 +38,12 @@ QByteArray readFile(const QString& p) {
 
 bool exists(const QString& p) { return QFileInfo::exists(p); }
 
+QByteArray waitForFile(const QString& p) {
+  QDeadlineTimer deadline(60000);
+  while (!QFileInfo::exists(p) && !deadline.hasExpired()) QThread::msleep(10);
+  return readFile(p);
+}
+
 ui::ScriptedService& ui() { return *gUi; }
 
 bool hasTool(const QString& name) {
@@ -59,38 +62,6 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &old_);
   std::signal(SIGXFSZ, oldHandler_);
-}
-
-namespace {
-constexpr uid_t kNobody = 65534;
-
-void handOver(const QString& p) {
-  if (::lchown(QFile::encodeName(p).constData(), kNobody, kNobody) != 0)
-    ADD_FAILURE() << "cannot hand over " << p.toStdString();
-}
-}  // namespace
-
-OrdinaryUser::OrdinaryUser(const QString& folder) {
-  if (::geteuid() != 0) return;
-  // The folders above must let the user through.
-  const QString parent = QFileInfo(folder).absolutePath();
-  ::chmod(QFile::encodeName(parent).constData(), 0711);
-  handOver(folder);
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) handOver(it.next());
-  ::setfsgid(kNobody);
-  ::setfsuid(kNobody);
-  switched_ = true;
-  struct stat st {};
-  if (::stat(QFile::encodeName(folder + QStringLiteral("/.")).constData(), &st) != 0)
-    ADD_FAILURE() << "the ordinary user cannot reach " << folder.toStdString();
-}
-
-OrdinaryUser::~OrdinaryUser() {
-  if (!switched_) return;
-  ::setfsuid(0);
-  ::setfsgid(0);
 }
 
 QByteArray convertWithLibreOffice(const QString& document, const QString& format, const QString& extension) {

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "platform/Ui.h"
+#include "tests/support/DiskConditions.h"
 
 namespace testenv {
 
@@ -23,6 +24,10 @@ QByteArray readFile(const QString& path);
 bool exists(const QString& path);
 // The scripted Ui installed for this test.
 ui::ScriptedService& ui();
+// What a program started by the test left at `path`, once it is there: waits for it as
+// long as a busy machine may need (a minute). The program writes it whole, through a
+// rename, so that it is never read half written.
+QByteArray waitForFile(const QString& path);
 // True when an outside program is on the PATH; tests that need one skip without it.
 bool hasTool(const QString& name);
 // Converts a document with LibreOffice (soffice --headless --convert-to `format`, e.g.
@@ -42,21 +47,6 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   void (*oldHandler_)(int) = nullptr;
-};
-
-// While it lives, this thread's file access is checked as an ordinary user's, so a
-// read-only folder or an unreadable file fails as it does for the user. As root (who
-// passes every permission check) the thread's file-system user becomes "nobody", and
-// `folder` with all it holds is handed over to it; as anyone else nothing changes.
-class OrdinaryUser {
- public:
-  explicit OrdinaryUser(const QString& folder);
-  ~OrdinaryUser();
-  OrdinaryUser(const OrdinaryUser&) = delete;
-  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
-
- private:
-  bool switched_ = false;
 };
 
 }  // namespace testenv

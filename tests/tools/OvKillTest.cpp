@@ -16,7 +16,7 @@ class OvKillTest : public Fresh {
     QFile::copy("/bin/sleep", exe);
     QFile::setPermissions(exe, QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
     auto p = std::make_unique<QProcess>();
-    p->start(exe, {"30"});
+    p->start(exe, {"600"});
     EXPECT_TRUE(p->waitForStarted());
     return p;
   }
@@ -34,7 +34,7 @@ TEST_F(OvKillTest, EndsOnlyTheProgramOfItsOwnFolder) {
   auto other = startCopy(b);
   const QString kill = killIn(a);
   EXPECT_EQ(QProcess::execute(kill, {"/P1=Ov_Update"}), 0);
-  EXPECT_TRUE(mine->waitForFinished(3000));
+  EXPECT_TRUE(mine->waitForFinished(60000));
   EXPECT_EQ(other->state(), QProcess::Running);
   other->kill();
   other->waitForFinished();

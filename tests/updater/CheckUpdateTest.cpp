@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 
 #include "UpdaterTestSupport.h"
 #include "updater/SingleInstance.h"
@@ -250,13 +252,14 @@ class CheckUpdateProgramTest : public ProgramFolderTest {
         ovu::SingleInstance::lockPath(QFileInfo(exe_).canonicalFilePath(), "OV_CheckUpdate")))
         << what;
   }
-  // Ends the running check as OV_Kill does, once the server has had `requests` requests.
-  void stopAfter(QProcess& p, int requests) {
+  // Ends the running check as OV_Kill does, once the server has had `requests` requests
+  // and `ready` holds (each waited for as long as a busy machine may need).
+  void stopAfter(QProcess& p, int requests, const std::function<bool()>& ready = [] { return true; }) {
     QElapsedTimer t;
     t.start();
-    while (server.requests().size() < requests && t.elapsed() < 20000) QThread::msleep(10);
+    while ((server.requests().size() < requests || !ready()) && t.elapsed() < 60000) QThread::msleep(10);
     ASSERT_EQ(server.requests().size(), requests);
-    QThread::msleep(100);
+    ASSERT_TRUE(ready());
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -369,7 +372,11 @@ TEST_F(CheckUpdateProgramTest, EndedDuringTheDownloadItLeavesNothing) {
   const auto before = contentsOf(appPath());
   QProcess p;
   start(p);
-  stopAfter(p, 1);  // a part of the body is on disk by now
+  // Ended once a part of the body is on disk.
+  stopAfter(p, 1, [this] {
+    const auto files = contentsOf(tempFolder());
+    return std::any_of(files.begin(), files.end(), [](const QByteArray& b) { return b.startsWith('x'); });
+  });
   EXPECT_TRUE(boxes().isEmpty());
   expectNothingLeft(before);
 }

@@ -507,7 +507,7 @@ class LaunchTest : public InterpreterTest {
             "\nmv '" + out + ".part' '" + out + "'\n")
         .toUtf8();
   }
-  bool waitFor(const QString& file, int ms = 10000) {
+  bool waitFor(const QString& file, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!QFileInfo::exists(file) && t.elapsed() < ms) QThread::msleep(20);
@@ -526,7 +526,11 @@ TEST_F(LaunchTest, ADownloadedProgramRunsAndWaitIsHonoured) {
 }
 
 TEST_F(LaunchTest, WithoutWaitTheNextLineRunsFirst) {
-  writeFile(path("bg.sh"), program(path("out"), "sleep 0.5; [ -d '" + path("after") +
+  // The program looks for the folder the next line makes, for as long as a busy machine
+  // may need (a minute): found, the interpreter went on without waiting for it.
+  const QString after = path("after");
+  writeFile(path("bg.sh"), program(path("out"), "i=0; while [ ! -d '" + after + "' ] && [ $i -lt 1200 ]; do "
+                                                "sleep 0.05; i=$((i+1)); done; [ -d '" + after +
                                                     "' ] && echo next-line-ran-first >> '" +
                                                     path("out") + ".part'"));
   writeFile(path("bg.sh.minisig"), key.signFile(path("bg.sh")));

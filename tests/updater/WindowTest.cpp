@@ -216,7 +216,8 @@ TEST_F(WindowTest, OffInTheUpdateScriptClosesTheWindow) {
 }
 
 TEST_F(WindowTest, DuringADownloadTheWindowStaysAndTheAboutBoxOpens) {
-  // About 1.5 s of information file, to be interrupted by a close and the About item.
+  // An information file in slow pieces; the close and the About item come as soon as the
+  // progress bar shows the first of them, so always during the download.
   QByteArray info = "CMV 1.0;old;http://127.0.0.1:1/a\r\n";
   info += "TIT " + QByteArray(12 * 1024 - info.size() - 6, 'x') + "\r\n";
   server.set("/info.txt", Reply(200, info, true, -1, {}, -1, 120));
@@ -226,7 +227,9 @@ TEST_F(WindowTest, DuringADownloadTheWindowStaysAndTheAboutBoxOpens) {
   bool ended = false;
   QObject::connect(window.get(), &ovu::fMainWindow::programEnded, [&] { ended = true; });
   bool checkedDuring = false;
-  QTimer::singleShot(400, window.get(), [&] {
+  // Queued: the checks run from the download's own event handling, not inside libcurl.
+  QObject::connect(window->pbProgressBar, &QProgressBar::valueChanged, window.get(), [&](int value) {
+    if (value <= 0 || checkedDuring) return;
     EXPECT_EQ(window->CanClose, 0);
     EXPECT_FALSE(window->cbUpdate->isEnabled());
     EXPECT_FALSE(window->cbClose->isEnabled());
@@ -239,7 +242,7 @@ TEST_F(WindowTest, DuringADownloadTheWindowStaysAndTheAboutBoxOpens) {
     EXPECT_TRUE(window->aboutBox()->lblApropos->text().startsWith(
         QString::fromUtf8("Ce module est basé sur une idée et un script\nde ")));
     checkedDuring = true;
-  });
+  }, Qt::QueuedConnection);
   window->cbUpdate_Click();
   EXPECT_TRUE(checkedDuring);
   EXPECT_FALSE(ended);

@@ -110,11 +110,13 @@ void redimensionner(frmFichierPhoto* f) {
 // The header button of a collapsible frame, as the user clicks it.
 void cliquerCadre(MaxBox* m) { m->findChild<QToolButton*>()->click(); }
 
-// Lets the window's pending events run for `ms` milliseconds.
+// Lets the window's pending events run, at least once and for `ms` milliseconds.
 void attendre(int ms) {
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents();
+  do {
+    QCoreApplication::processEvents();
+  } while (t.elapsed() < ms);
 }
 
 }  // namespace

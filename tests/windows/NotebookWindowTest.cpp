@@ -321,8 +321,9 @@ TEST_F(NotebookWindowTest, SavingAsTextAndAFailedSave) {
   n->cmdListe[4]->DoClick();
   EXPECT_FALSE(forms::isLoaded<frmAppercuRtf>());
   ASSERT_EQ(ui().messageTexts().size(), 2);
-  EXPECT_TRUE(ui().messageTexts()[1].startsWith("Error 75 (Path/File access error: " + bad + " ("));
-  EXPECT_TRUE(ui().messageTexts()[1].endsWith(") in procedure EnregistrerCarnet of Feuille frmListeMesure"));
+  EXPECT_EQ(ui().messageTexts()[1], "Error 75 (Path/File access error: " + bad +
+                                         ": No such file or directory) in procedure EnregistrerCarnet of Feuille "
+                                         "frmListeMesure");
   EXPECT_TRUE(n->isVisible());
   EXPECT_EQ(n->RichtxtComplet->Text(), sheet);
   EXPECT_FALSE(testenv::exists(bad));

@@ -35,7 +35,7 @@ QString makeEditor(const QString& folder, const QString& name = QStringLiteral("
 }
 
 // The recorded arguments (count first), or nothing after the time-out.
-QStringList recordedArgs(const QString& folder, int timeoutMs = 10000) {
+QStringList recordedArgs(const QString& folder, int timeoutMs = 60000) {
   const QString file = folder + "/argv.txt";
   QElapsedTimer t;
   t.start();

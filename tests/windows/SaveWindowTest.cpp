@@ -314,8 +314,10 @@ TEST_F(SaveWindowTest, AFailedCopyIsReportedAndChangesNothing) {
   w->cmdPreparer->DoClick();
   ui().push("path:" + testenv::home() + "/absent/vue.jpg");
   w->cmdConfirmer->DoClick();
-  EXPECT_EQ(ui().messageTexts(),
-            QStringList{"Error 0 () in procedure DialogueEnregistrer of Feuille frmEnregistrer"});
+  // The number stays 0; the text names the file and why it could not be written.
+  EXPECT_EQ(ui().messageTexts(), QStringList{"Error 0 (" + testenv::home() +
+                                             "/absent/vue.jpg: No such file or directory) in procedure "
+                                             "DialogueEnregistrer of Feuille frmEnregistrer"});
   EXPECT_TRUE(forms::isLoaded<frmEnregistrer>());
   EXPECT_EQ(job.NextNumberImage, 5);
   EXPECT_EQ(job.EtapeTravail, 3);

@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QSemaphore>
 #include <QTimer>
-#include <thread>
+#include <atomic>
+#include <functional>
 
 #include "core/JobState.h"
 #include "core/Settings.h"
@@ -43,6 +45,33 @@ void pressEscape(QWidget* target) {
 }
 
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Holds a search at its `at`-th entry until `act` has run from the window's own event
+// handling, once the first entries are listed; then lets it go on. So `act` always comes
+// during the search, however busy the machine.
+class HeldSearch {
+ public:
+  HeldSearch(frmSearch* f, int at, std::function<void()> act) : act_(std::move(act)) {
+    f->onSearchEntry = [this, at](const search::Entry&) {
+      if (++seen_ == at) release_.tryAcquire(1, 60000);
+    };
+    poll_.setInterval(5);
+    QObject::connect(&poll_, &QTimer::timeout, [this, f, at] {
+      if (seen_ < at || f->List2->count() == 0) return;
+      poll_.stop();
+      act_();
+      release_.release();
+    });
+    poll_.start();
+  }
+  ~HeldSearch() { release_.release(); }
+
+ private:
+  std::function<void()> act_;
+  std::atomic<int> seen_{0};
+  QSemaphore release_;
+  QTimer poll_;
+};
 
 }  // namespace
 
@@ -156,11 +185,8 @@ TEST_F(SearchWindow, EscapeStopsARunningSearchAndKeepsWhatWasFound) {
   for (int i = 0; i < 400; ++i) testenv::writeFile(root_ + QString("big/%1.jpg").arg(i, 4, 10, QChar('0')), "");
   frmSearch* f = open();
   f->chkSousDir->setValue(1);
-  f->onSearchEntry = [](const search::Entry&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  };
   bool infoShownDuringSearch = false;
-  QTimer::singleShot(100, f, [&] {
+  HeldSearch held(f, 40, [&] {
     infoShownDuringSearch = f->lblInfos->isVisible() && !f->cmdOuvrir->isEnabled();
     pressEscape(f->List2);
   });
@@ -191,11 +217,8 @@ TEST_F(SearchWindow, ClosingDuringASearchStopsItAndThenCloses) {
   for (int i = 0; i < 200; ++i) testenv::writeFile(root_ + QString("big/%1.jpg").arg(i), "");
   frmSearch* f = open();
   f->chkSousDir->setValue(1);
-  f->onSearchEntry = [](const search::Entry&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  };
   QPointer<frmSearch> guard(f);
-  QTimer::singleShot(60, f, [f] {
+  HeldSearch held(f, 40, [f] {
     f->cmdQuitter->DoClick();
     // Other commands meanwhile change nothing.
     f->optDossier[0]->setValue(true);

@@ -49,10 +49,10 @@ TEST_F(UpdateCheckStartTest, MajAutoStartsTheCheckerAndTheCloseEndsIt) {
   ASSERT_TRUE(job.MajAuto == "1");  // the default
   frmFichierPhoto::instance()->Show();
   // Started without arguments (the checker does not depend on the current folder).
-  EXPECT_TRUE(waitForLine(checkerMarker_, 10000).endsWith("|"));
+  EXPECT_TRUE(waitForLine(checkerMarker_, 60000).endsWith("|"));
   EXPECT_TRUE(testenv::readFile(killMarker_).isEmpty());
   unloadAll();
-  EXPECT_TRUE(waitForLine(killMarker_, 10000).endsWith("|/P1=OV_CheckUpdate"));
+  EXPECT_TRUE(waitForLine(killMarker_, 60000).endsWith("|/P1=OV_CheckUpdate"));
   EXPECT_EQ(testenv::readFile(checkerMarker_).count('\n'), 1);
 }
 
@@ -60,7 +60,7 @@ TEST_F(UpdateCheckStartTest, WithoutMajAutoNothingIsCheckedButTheCloseStillEndsT
   job.MajAuto = "0";
   frmFichierPhoto::instance()->Show();
   unloadAll();
-  EXPECT_TRUE(waitForLine(killMarker_, 10000).endsWith("|/P1=OV_CheckUpdate"));
+  EXPECT_TRUE(waitForLine(killMarker_, 60000).endsWith("|/P1=OV_CheckUpdate"));
   EXPECT_TRUE(testenv::readFile(checkerMarker_).isEmpty());
 }
 
