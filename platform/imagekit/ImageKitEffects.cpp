@@ -11,6 +11,7 @@
 #include "platform/Numbers.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
+#include "platform/imagekit/ParallelRows.h"
 #include "platform/imagekit/Resample.h"
 
 using imagekit::fail;
@@ -452,6 +453,45 @@ bool relief(const char* op, ImageHandle& handle, bool stronger, bool grey, bool 
   });
 }
 
+}  // namespace
+
+namespace imagekit {
+
+bool adjustGamma(FIBITMAP* dib, double gamma, int threads) {
+  if (!dib || !(gamma > 0) || FreeImage_GetImageType(dib) != FIT_BITMAP || !FreeImage_HasPixels(dib)) return false;
+  const unsigned bpp = FreeImage_GetBPP(dib);
+  if (bpp != 24 && bpp != 32) return false;
+  // FreeImage's own table, to the last rounding.
+  BYTE lut[256];
+  const double exponent = 1 / gamma;
+  const double v = 255.0 * std::pow(255.0, -exponent);
+  for (int i = 0; i < 256; ++i) {
+    const double color = std::min(std::pow(double(i), exponent) * v, 255.0);
+    lut[i] = static_cast<BYTE>(std::floor(color + 0.5));
+  }
+  const int width = static_cast<int>(FreeImage_GetWidth(dib));
+  const int height = static_cast<int>(FreeImage_GetHeight(dib));
+  return parallelRows(height, threads, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      BYTE* p = FreeImage_GetScanLine(dib, y);
+      if (bpp == 24) {
+        // Every byte is a colour channel.
+        for (BYTE* end = p + size_t(width) * 3; p < end; ++p) *p = lut[*p];
+      } else {
+        for (BYTE* end = p + size_t(width) * 4; p < end; p += 4) {
+          p[FI_RGBA_BLUE] = lut[p[FI_RGBA_BLUE]];
+          p[FI_RGBA_GREEN] = lut[p[FI_RGBA_GREEN]];
+          p[FI_RGBA_RED] = lut[p[FI_RGBA_RED]];
+        }
+      }
+    }
+  });
+}
+
+}  // namespace imagekit
+
+namespace {
+
 bool validPercent(double v) { return v >= -100.0 && v <= 100.0; }
 
 }  // namespace
@@ -482,7 +522,7 @@ bool Effect_Gamma(ImageHandle& handle, double gamma) {
     return fail("Effect_Gamma", QStringLiteral("gamma %1 is not above 0").arg(gamma));
   }
   return onTrueColor("Effect_Gamma", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
-    return FreeImage_AdjustGamma(tc, gamma) ? tc : nullptr;
+    return imagekit::adjustGamma(tc, gamma) ? tc : nullptr;
   });
 }
 

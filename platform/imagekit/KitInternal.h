@@ -36,4 +36,9 @@ FIBITMAP* toTrueColor(FIBITMAP* dib);
 // The image as a QImage (RGB32, or ARGB32 with transparency), from its bits.
 QImage toQImage(FIBITMAP* dib);
 
+// FreeImage's gamma adjustment, the same table and the same pixels, on a 24- or 32-bit
+// bitmap in place: the table is built once and the rows are split over `threads` threads
+// (0: every core); alpha is kept. False, the image untouched, for any other kind.
+bool adjustGamma(FIBITMAP* dib, double gamma, int threads = 0);
+
 }  // namespace imagekit

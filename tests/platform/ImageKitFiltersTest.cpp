@@ -83,6 +83,37 @@ TEST_F(KitFilters, ToneFollowsFreeImagesAdjustments) {
   }
 }
 
+TEST_F(KitFilters, GammaGivesFreeImagesPixels) {
+  // Every level in every channel, on enough rows for the work to be split over threads;
+  // in 32 bits the alpha channel must come through untouched.
+  for (int bpp : {24, 32}) {
+    FIBITMAP* gradient = FreeImage_Allocate(256, 96, bpp);
+    ASSERT_TRUE(gradient);
+    for (unsigned y = 0; y < 96; ++y) {
+      BYTE* p = FreeImage_GetScanLine(gradient, y);
+      for (unsigned x = 0; x < 256; ++x, p += bpp / 8) {
+        p[FI_RGBA_RED] = BYTE(x);
+        p[FI_RGBA_GREEN] = BYTE(255 - x);
+        p[FI_RGBA_BLUE] = BYTE(x * 7 + y);
+        if (bpp == 32) p[FI_RGBA_ALPHA] = BYTE(x ^ y);
+      }
+    }
+    if (bpp == 32) FreeImage_SetTransparent(gradient, TRUE);
+    for (double gamma : {0.3, double(0.6f), 0.7, 0.9, 1.0, 1.1, 1.2, 1.4, 2.2, 5.0}) {
+      SCOPED_TRACE(std::to_string(bpp) + " bits, gamma " + std::to_string(gamma));
+      FIBITMAP* reference = FreeImage_Clone(gradient);
+      ASSERT_TRUE(FreeImage_AdjustGamma(reference, gamma));
+      ImageHandle h = nullptr;
+      ASSERT_TRUE(IO_Copy(gradient, h));
+      ASSERT_TRUE(Effect_Gamma(h, gamma)) << Error_GetLast().toStdString();
+      EXPECT_TRUE(sameBits(h, reference));
+      FreeImage_Unload(reference);
+      IO_DestroyImage(h);
+    }
+    FreeImage_Unload(gradient);
+  }
+}
+
 TEST_F(KitFilters, NeutralSettingsLeaveTheImageByteForByte) {
   ImageHandle original = textured(31, 17);
   for (auto effect : std::vector<std::function<bool(ImageHandle&)>>{
