@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -315,11 +316,14 @@ TEST_F(DecodeHelper, AHelperThatFailsEndsTheLoadNotTheProgram) {
     const char* fakeMode;
     const char* cause;
   };
+  // Each stand-in dies, answers at once or never answers at all: the time limit is met
+  // only by the one that sleeps, and is far from what the others take on a busy machine.
   const Case cases[] = {
       {"crash", "kill -SEGV $$", nullptr, "signal 11"},
-      {"hang", "exec sleep 30", nullptr, "the decoder ran past its time limit of 0.4 s"},
+      {"abort", "kill -ABRT $$", nullptr, "signal 6"},
+      {"hang", "exec sleep 600", nullptr, "the decoder ran past its time limit of 0.4 s"},
       {"quiet exit", "exit 3", nullptr, "(exit code 3)"},
-      {"text instead of an answer", "printf 'not an answer' >&3; exec sleep 30", nullptr, "an answer that is not one"},
+      {"text instead of an answer", "printf 'not an answer' >&3; exec sleep 600", nullptr, "an answer that is not one"},
       {"unsealed block", {}, "unsealed", "unsealed or mismatched block"},
       {"block of another size", {}, "wrong-size", "unsealed or mismatched block"},
       {"answer to another request", {}, "wrong-serial", "an answer that is not one"},
@@ -330,9 +334,9 @@ TEST_F(DecodeHelper, AHelperThatFailsEndsTheLoadNotTheProgram) {
       {"pixels short of the image", {}, "pixels-short", "invalid answer: pixel bytes that do not match the image size"},
   };
   const QString photo = kittest::jpegWithExif(path("p.jpg"), kittest::exifBlock({{0x0110, 2, "X"}}, {}));
-  imagekit::decoding::setTimeLimit(400);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    imagekit::decoding::setTimeLimit(std::string_view(c.name) == "hang" ? 400 : 120000);
     if (c.fakeMode) {
       qputenv("OSTRAVEL_FAKE_DECODER", c.fakeMode);
       imagekit::decoding::setProgram(fake());
