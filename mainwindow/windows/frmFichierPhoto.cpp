@@ -795,8 +795,10 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   ImageHandle loaded = nullptr;
   QImage picture;
   QString failure;
+  bool tooLarge = false;
   if (!IO_LoadImage(path, loaded, -1, 0)) {
     failure = QStringLiteral("Error(A) - ") + Error_GetLast();
+    tooLarge = Error_LoadTooLarge();
   } else if (!previewOf(loaded, picture)) {
     failure = QStringLiteral("Error(B) - ") + Error_GetLast();
     IO_DestroyImage(loaded);
@@ -805,8 +807,10 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   if (!failure.isEmpty()) {
     if (!isVisible() && isLoaded()) Show();
     ui::MsgBox(failure);
-    msg1.show(QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"), 48,
-              QStringLiteral("Erreur chargement ..."));
+    // An image too large for this computer is a readable image: the user is told why.
+    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
+                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
+              48, QStringLiteral("Erreur chargement ..."));
     return false;
   }
 

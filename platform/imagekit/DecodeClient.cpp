@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -55,6 +57,11 @@ std::unordered_map<FIBITMAP*, Mapping>& registry() {
 }
 
 QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+std::atomic<long>& lastPeakKb() {
+  static std::atomic<long> kb{0};
+  return kb;
+}
 
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -117,12 +124,14 @@ class Helper {
     if (pid_ <= 0) return {};
     ::kill(pid_, SIGKILL);
     int status = 0;
+    rusage usage{};
     pid_t r;
     do {
-      r = ::waitpid(pid_, &status, 0);
+      r = ::wait4(pid_, &status, 0, &usage);
     } while (r < 0 && errno == EINTR);
     pid_ = 0;
     if (r <= 0) return {};
+    lastPeakKb().store(usage.ru_maxrss);
     if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
       const char* name = ::strsignal(WTERMSIG(status));
       return QStringLiteral("signal %1%2").arg(WTERMSIG(status)).arg(name ? QStringLiteral(", ") + QString::fromLocal8Bit(name) : QString());
@@ -334,6 +343,8 @@ long helperProcess() {
   return state().helper.running() ? static_cast<long>(state().helper.pid()) : 0;
 }
 
+long lastHelperPeakKb() { return lastPeakKb().load(); }
+
 void stopHelper() {
   std::lock_guard lock(state().mutex);
   state().helper.stop();
@@ -479,6 +490,7 @@ Outcome load(const QString& path, int format, int flags) {
     s.helper.stop();
     out.result = image.status == decoder::Status::UnknownFormat ? Result::UnknownFormat
                  : image.status == decoder::Status::NoMemory    ? Result::NoMemory
+                 : image.status == decoder::Status::TooLarge    ? Result::TooLarge
                                                                  : Result::CannotRead;
     return out;
   }

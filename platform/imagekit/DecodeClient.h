@@ -20,7 +20,7 @@ enum class Result {
   NotAFile,       // a folder, a device, a pipe
   CannotOpen,     // detail: the system's reason
   Empty,
-  TooLarge,
+  TooLarge,       // the file, or the image in it, is more than this computer can take
   UnknownFormat,  // format: -1; messages: FreeImage's
   CannotRead,     // format: the one tried; messages: FreeImage's
   NoMemory,
@@ -53,5 +53,8 @@ void setTimeLimit(int milliseconds);
 long helperProcess();
 // Ends the helper kept running; it also ends by itself when the program does.
 void stopHelper();
+// The peak resident memory, in kilobytes, of the last helper that was ended (as the system
+// counted it), 0 before any.
+long lastHelperPeakKb();
 
 }  // namespace imagekit::decoding

@@ -36,6 +36,10 @@ QString Error_GetLast();
 // but is damaged (a JPEG cut short opens with its missing part grey): its messages, CR LF
 // between them. Empty after a clean read or a failure.
 QString Warning_GetLast();
+// Whether the last IO_LoadImage or IO_LoadHeader failed because the image, or what
+// reading its file asked for, is more than this computer can take (an image of 100 000 x
+// 100 000 pixels, a file that claims gigabytes it does not hold).
+bool Error_LoadTooLarge();
 // The desktop's properties; false when they cannot be read.
 bool Screen_Info(ScreenInfo& out);
 // The kit's name and version and FreeImage's credit, for the about window.

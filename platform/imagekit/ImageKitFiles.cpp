@@ -65,6 +65,7 @@ namespace {
 bool loadFile(const char* op, const QString& path, ImageHandle& handle, int format, int flags, int* found) {
   imagekit::ensureStarted();
   imagekit::setLoadWarning({});
+  imagekit::setLoadTooLarge(false);
   if (path.isEmpty()) return fail(op, QStringLiteral("no file name"));
   QFileInfo info(path);
   if (!info.exists()) return fail(op, QStringLiteral("file not found: %1").arg(path));
@@ -82,7 +83,9 @@ bool loadFile(const char* op, const QString& path, ImageHandle& handle, int form
     case Result::NotAFile: return fail(op, QStringLiteral("%1 is not a file").arg(path));
     case Result::CannotOpen: return fail(op, QStringLiteral("cannot read %1: %2").arg(path, r.detail));
     case Result::Empty: return fail(op, QStringLiteral("%1 is empty").arg(path));
-    case Result::TooLarge: return fail(op, QStringLiteral("%1 is too large").arg(path));
+    case Result::TooLarge:
+      imagekit::setLoadTooLarge(true);
+      return fail(op, QStringLiteral("the image in %1 is too large for this computer").arg(path));
     case Result::UnknownFormat: return fail(op, QStringLiteral("%1 is not an image of a known format").arg(path));
     case Result::CannotRead:
       return fail(op, QStringLiteral("cannot read the %1 image in %2")

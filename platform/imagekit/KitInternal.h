@@ -18,6 +18,8 @@ void clearLibraryMessage();
 void setLibraryMessage(const QString& text);
 // The warning Warning_GetLast returns.
 void setLoadWarning(const QString& text);
+// What Error_LoadTooLarge returns.
+void setLoadTooLarge(bool tooLarge);
 
 // Records "operation: cause" (with FreeImage's message when it gave one); returns false.
 bool fail(const char* operation, const QString& cause);

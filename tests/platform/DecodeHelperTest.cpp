@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -402,6 +403,58 @@ TEST_F(DecodeHelper, OneHelperServesEveryLoadAndANewOneFollowsAFailure) {
   EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
   IO_DestroyImage(h);
   IO_DestroyImage(a);
+}
+
+TEST_F(DecodeHelper, AnImageTooLargeForThisComputerFailsAtOnceAndSmall) {
+  // The header of a 30 GB image, and a chunk that claims 2 GB in a file of 83 bytes (the
+  // image library allocates and clears what it claims): both refused before the memory is
+  // taken, within the time limit the test sets, the helper ending small.
+  const std::vector<QString> files = {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))};
+  ASSERT_EQ(QFileInfo(files[1]).size(), 83);
+  imagekit::decoding::setTimeLimit(5000);
+  for (const QString& f : files) {
+    SCOPED_TRACE(f.toStdString());
+    for (bool headerOnly : {false, true}) {
+      ImageHandle h = kept();
+      ImageHandle before = h;
+      int format = 0;
+      EXPECT_FALSE(headerOnly ? IO_LoadHeader(f, h, format) : IO_LoadImage(f, h));
+      EXPECT_EQ(h, before);
+      EXPECT_TRUE(Error_LoadTooLarge());
+      EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: the image in " + f + " is too large for this computer"))
+          << Error_GetLast().toStdString();
+      // The helper that refused it has ended; the system counted its memory.
+      EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+      EXPECT_GT(imagekit::decoding::lastHelperPeakKb(), 0);
+      EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+      IO_DestroyImage(h);
+    }
+  }
+  // The next load is a sound one, and says nothing of size.
+  ImageHandle a = solid(20, 10, 0x00FF00);
+  ASSERT_TRUE(IO_SaveImage(a, path("a.png"), imageformat::PNG, 0, true));
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h)) << Error_GetLast().toStdString();
+  EXPECT_FALSE(Error_LoadTooLarge());
+  IO_DestroyImage(h);
+  IO_DestroyImage(a);
+}
+
+TEST(DecodeLimit, AnImageFitsByItsBytesAndThoseOfItsPicture) {
+  const uint64_t limit = decoder::imageByteLimit();
+  EXPECT_GE(limit, uint64_t(256) << 20);
+  EXPECT_LT(limit, uint64_t(1) << 31);
+  // 24 MP: well within; counted at 4 bytes a pixel, as the program's picture takes.
+  EXPECT_TRUE(decoder::imageFits(6000, 4000, 24));
+  EXPECT_TRUE(decoder::imageFits(1, 1, 1));
+  EXPECT_FALSE(decoder::imageFits(100000, 100000, 24));
+  EXPECT_FALSE(decoder::imageFits(100000, 100000, 1));
+  EXPECT_FALSE(decoder::imageFits(0x7FFFFFFF, 0x7FFFFFFF, 128));
+  EXPECT_FALSE(decoder::imageFits(0, 10, 24));
+  const auto side = static_cast<int64_t>(std::sqrt(double(limit / 4)));
+  EXPECT_TRUE(decoder::imageFits(side, side, 32));
+  EXPECT_FALSE(decoder::imageFits(side + 1, side + 1, 32));
+  EXPECT_FALSE(decoder::imageFits(side, side, 64));
 }
 
 TEST_F(DecodeHelper, TheHelpersMemoryGoesWithTheImage) {

@@ -25,6 +25,7 @@ namespace {
 frmFichierPhoto* mainWindow() { return frmFichierPhoto::instance(); }
 
 const QString kNotAnImage = QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !");
+const QString kTooLarge = QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !");
 
 // What a failed open must not touch.
 struct JobSnapshot {
@@ -195,6 +196,15 @@ TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob)
   open(testimages::jpeg(path("next.jpg"), 320, 240));
   EXPECT_EQ(job.PathOrigine, path("next.jpg"));
   EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+}
+
+TEST_F(DamagedFilesTest, AnImageTooLargeForThisComputerSaysSoAndLeavesTheJob) {
+  startJob();
+  imagekit::decoding::setTimeLimit(5000);
+  for (const QString& f : {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))}) {
+    expectLoadError(f, "IO_LoadImage: the image in " + f + " is too large for this computer", kTooLarge);
+    EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+  }
 }
 
 TEST_F(DamagedFilesTest, ACameraTiffWithItsColourProfileNeverEndsTheProgram) {
