@@ -40,6 +40,7 @@ FREE_IMAGE_FILTER filterFor(int method) {
 bool Effect_Resize(ImageHandle& handle, int width, int height, int method) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Resize");
+  if (!imagekit::ready(handle, "Effect_Resize")) return false;
   width = std::max(width, 1);
   height = std::max(height, 1);
   // Our resampler gives FreeImage's results on every core; FreeImage keeps the rarer kinds.
@@ -54,6 +55,7 @@ bool Effect_Resize(ImageHandle& handle, int width, int height, int method) {
 bool Effect_Zoom(ImageHandle& handle, int left, int top, int right, int bottom) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Zoom");
+  if (!imagekit::ready(handle, "Effect_Zoom")) return false;
   const int w = static_cast<int>(FreeImage_GetWidth(handle));
   const int h = static_cast<int>(FreeImage_GetHeight(handle));
   if (left < 0 || top < 0 || right > w || bottom > h || left >= right || top >= bottom) {
@@ -69,6 +71,7 @@ bool Effect_Zoom(ImageHandle& handle, int left, int top, int right, int bottom) 
 bool Effect_Rotate90(ImageHandle& handle, int angle) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Rotate90");
+  if (!imagekit::ready(handle, "Effect_Rotate90")) return false;
   if (angle % 90 != 0) return fail("Effect_Rotate90", QStringLiteral("%1 degrees is not a quarter turn").arg(angle));
   const int a = ((angle % 360) + 360) % 360;
   if (a == 0) return true;
@@ -91,6 +94,7 @@ bool Effect_Rotate90(ImageHandle& handle, int angle) {
 bool Effect_Invert(ImageHandle& handle) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Invert");
+  if (!imagekit::ready(handle, "Effect_Invert")) return false;
   const FREE_IMAGE_TYPE type = FreeImage_GetImageType(handle);
   const unsigned bpp = FreeImage_GetBPP(handle);
   if (type == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
@@ -129,6 +133,7 @@ bool Effect_SetTransparentColor(ImageHandle& handle, OleColor color, int alpha, 
   imagekit::ensureStarted();
   const char* op = "Effect_SetTransparentColor";
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   if (flags != 0) return fail(op, QStringLiteral("unknown flags %1").arg(flags));
   if (alpha < 0 || alpha > 255) return fail(op, QStringLiteral("see-through level %1 outside 0 to 255").arg(alpha));
   const bool wasTransparent = isTransparent32(handle);
@@ -163,6 +168,7 @@ bool Effect_OverlayPicture(ImageHandle& destination, ImageHandle source, int x, 
   const char* op = "Effect_OverlayPicture";
   if (!destination) return failNoImage(op);
   if (!source) return fail(op, QStringLiteral("no image to paste (the source handle is 0)"));
+  if (!imagekit::ready(destination, op) || !imagekit::ready(source, op)) return false;
   if (alpha < 0 || alpha > 255) return fail(op, QStringLiteral("opacity %1 outside 0 to 255").arg(alpha));
   FIBITMAP* d = imagekit::toTrueColor(destination);
   if (!d) return fail(op, QStringLiteral("cannot convert the destination image"));
@@ -217,6 +223,7 @@ bool Effect_OverlayText(ImageHandle& handle, const QString& text, int top, int l
   imagekit::ensureStarted();
   const char* op = "Effect_OverlayText";
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   if (horizontalAlign != textalign::Center && horizontalAlign != textalign::Left &&
       horizontalAlign != textalign::Right) {
     return fail(op, QStringLiteral("horizontal alignment %1 is not 0, 3 or 4").arg(horizontalAlign));
@@ -331,6 +338,7 @@ template <class Work>
 bool onTrueColor(const char* op, ImageHandle& handle, Work work) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   FIBITMAP* tc = imagekit::toTrueColor(handle);
   if (!tc) return fail(op, QStringLiteral("cannot convert this image to 24 bits"));
   FIBITMAP* out = work(tc);

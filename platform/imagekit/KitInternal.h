@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/decode/QImageBitmap.h"
 
 namespace imagekit {
@@ -25,6 +26,13 @@ void setLoadTooLarge(bool tooLarge);
 bool fail(const char* operation, const QString& cause);
 // The usual refusal of a null handle.
 bool failNoImage(const char* operation);
+
+// How a read through the decoding helper failed, as the kit's error of `operation`; false.
+bool failLoad(const char* operation, const decoding::Outcome& outcome);
+// Puts in place the pixels of an image opened in two steps (IO_LoadPixelsLater), waiting
+// for their decode: every operation that reads or changes pixels asks it first. True at
+// once for any other image; false, with the load's error, when the decode failed.
+bool ready(FIBITMAP* image, const char* operation);
 
 // Replaces the image of a handle by a new one, freeing the old one (and the decoder's
 // memory under it).

@@ -415,6 +415,8 @@ TEST_F(DecodeHelper, AnImageTooLargeForThisComputerFailsAtOnceAndSmall) {
   for (const QString& f : files) {
     SCOPED_TRACE(f.toStdString());
     for (bool headerOnly : {false, true}) {
+      // A helper of its own, whose whole life is this file.
+      imagekit::decoding::stopHelper();
       ImageHandle h = kept();
       ImageHandle before = h;
       int format = 0;

@@ -202,6 +202,8 @@ TEST_F(DamagedFilesTest, AnImageTooLargeForThisComputerSaysSoAndLeavesTheJob) {
   startJob();
   imagekit::decoding::setTimeLimit(5000);
   for (const QString& f : {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))}) {
+    // A helper of its own, whose whole life is this file.
+    imagekit::decoding::stopHelper();
     expectLoadError(f, "IO_LoadImage: the image in " + f + " is too large for this computer", kTooLarge);
     EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
   }
