@@ -6,7 +6,8 @@
 // one. Runs alternate; medians and minimums in milliseconds and the ratio kit /
 // ImageMagick of the medians; every figure is warm (the photo in memory).
 //
-// First, the gamma goal, one thread against one thread: the kit's table on one thread,
+// First, the gamma goal, one thread against one thread: the kit's table on one thread
+// (with the processor's 64-byte look-up where it has one, and the portable way),
 // FreeImage_AdjustGamma (the kit's former way) and ImageMagick's GammaImageChannel on
 // 12 MP, with how far their pixels are apart. --goals prints that part only.
 // Without ImageMagick's wand library (libmagickwand-6.q16-dev) the kit is timed alone.
@@ -113,7 +114,12 @@ void gammaGoal(int runs, bool magick, const QString& folder) {
          return bench::timeMs([&] { if (!imagekit::adjustGamma(work, gamma, 1)) die("gamma"); });
        },
        [&] { IO_DestroyImage(work); }, {}},
-      {"kit: Effect_Gamma, every core", [&] {
+      {"kit: table, 1 thread, portable look-up", [&] {
+         copy();
+         return bench::timeMs([&] { if (!imagekit::adjustGamma(work, gamma, 1, false)) die("gamma"); });
+       },
+       [&] { IO_DestroyImage(work); }, {}},
+      {"kit: Effect_Gamma, as the program runs it", [&] {
          copy();
          return bench::timeMs([&] { if (!Effect_Gamma(work, gamma)) die("gamma"); });
        },
@@ -136,7 +142,7 @@ void gammaGoal(int runs, bool magick, const QString& folder) {
   bench::alternate(cs, runs);
   std::printf("Gamma %.1f on 4000 x 3000 (12 MP), warm, median and minimum of %d alternated runs, ms\n", gamma, runs);
   for (const bench::Contender& c : cs)
-    std::printf("  %-40s %9.2f %9.2f\n", c.name.c_str(), c.stats.median(), c.stats.minimum());
+    std::printf("  %-44s %9.2f %9.2f\n", c.name.c_str(), c.stats.median(), c.stats.minimum());
 
   // The same pixels: the kit's against FreeImage's, byte for byte, and against ImageMagick's.
   ImageHandle ours = nullptr, theirs = nullptr;
@@ -164,11 +170,12 @@ void gammaGoal(int runs, bool magick, const QString& folder) {
   std::printf("\n");
   IO_DestroyImage(ours);
   IO_DestroyImage(theirs);
-  if (cs.size() > 3) {
-    const double ratio = cs[3].stats.median() / cs[0].stats.median();
+  if (cs.size() > 4) {
+    const double magick = cs[4].stats.median();
+    const double ratio = magick / cs[0].stats.median();
     std::printf("GOAL gamma 1.2, 12 MP, one thread, ImageMagick GammaImageChannel / kit: %.2fx faster "
-                "(FreeImage_AdjustGamma: %.2fx) -- goal >= 1.5x %s\n",
-                ratio, cs[3].stats.median() / cs[2].stats.median(), ratio >= 1.5 ? "MET" : "MISSED");
+                "(portable look-up %.2fx; FreeImage_AdjustGamma, the former way, %.2fx) -- goal >= 1.5x %s\n",
+                ratio, magick / cs[1].stats.median(), magick / cs[3].stats.median(), ratio >= 1.5 ? "MET" : "MISSED");
   }
 #ifdef OSTRAVEL_BENCH_MAGICKWAND
   magickfilter::release(magickPhoto);

@@ -1,4 +1,8 @@
 // Effects: each works on the handle's image and replaces it only on success.
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -6,6 +10,8 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Numbers.h"
@@ -465,7 +471,39 @@ bool relief(const char* op, ImageHandle& handle, bool stronger, bool grey, bool 
 
 namespace imagekit {
 
-bool adjustGamma(FIBITMAP* dib, double gamma, int threads) {
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The byte permutes of AVX-512 VBMI look 64 bytes up in a 256-entry table at once: the
+// whole table in four registers, bit 7 choosing the half. Returns the bytes done (a
+// multiple of 64); in 32 bits (keepAlpha) every fourth byte keeps its value.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t lookUpWide(BYTE* p, size_t n, const BYTE* lut,
+                                                                          bool keepAlpha) {
+  const __m512i t0 = _mm512_loadu_si512(lut), t1 = _mm512_loadu_si512(lut + 64);
+  const __m512i t2 = _mm512_loadu_si512(lut + 128), t3 = _mm512_loadu_si512(lut + 192);
+  const __mmask64 alpha = keepAlpha ? __mmask64(0x8888888888888888ull) : __mmask64(0);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i x = _mm512_loadu_si512(p + i);
+    const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
+    const __m512i looked = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+    _mm512_storeu_si512(p + i, _mm512_mask_blend_epi8(alpha, looked, x));
+  }
+  return i;
+}
+bool wideLookUp() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+#else
+size_t lookUpWide(BYTE*, size_t, const BYTE*, bool) { return 0; }
+bool wideLookUp() { return false; }
+#endif
+
+}  // namespace
+
+bool adjustGamma(FIBITMAP* dib, double gamma, int threads, bool wide) {
   if (!dib || !(gamma > 0) || FreeImage_GetImageType(dib) != FIT_BITMAP || !FreeImage_HasPixels(dib)) return false;
   const unsigned bpp = FreeImage_GetBPP(dib);
   if (bpp != 24 && bpp != 32) return false;
@@ -477,23 +515,37 @@ bool adjustGamma(FIBITMAP* dib, double gamma, int threads) {
     const double color = std::min(std::pow(double(i), exponent) * v, 255.0);
     lut[i] = static_cast<BYTE>(std::floor(color + 0.5));
   }
-  const int width = static_cast<int>(FreeImage_GetWidth(dib));
+  wide = wide && wideLookUp();
+  // Without the wide look-up, two bytes at a time (half the loads of one a byte): a
+  // table for two colour bytes, and in 32 bits one for red beside alpha, which it keeps.
+  std::vector<uint16_t> pair(wide ? 0 : 65536), redAlpha(!wide && bpp == 32 ? 65536 : 0);
+  for (unsigned i = 0; i < pair.size(); ++i) pair[i] = static_cast<uint16_t>(lut[i & 0xFF] | (lut[i >> 8] << 8));
+  for (unsigned i = 0; i < redAlpha.size(); ++i) redAlpha[i] = static_cast<uint16_t>(lut[i & 0xFF] | (i & 0xFF00));
+  static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3,
+                "pixels stored blue, green, red, alpha");
+  const size_t line = size_t(FreeImage_GetWidth(dib)) * (bpp / 8);
   const int height = static_cast<int>(FreeImage_GetHeight(dib));
+  const uint16_t* colours = pair.data();
+  const uint16_t* high = bpp == 32 ? redAlpha.data() : colours;  // the upper half of each 4 bytes
+  // A thread is worth starting for megabytes of work only: the wide look-up goes at the
+  // memory's pace (a 12 MP photo is a thread's work), the portable one at a fifth of it.
+  const int fewest = static_cast<int>(std::max<size_t>(16, (size_t(wide ? 32 : 4) << 20) / std::max<size_t>(line, 1)));
   return parallelRows(height, threads, [&](int from, int to) {
     for (int y = from; y < to; ++y) {
       BYTE* p = FreeImage_GetScanLine(dib, y);
-      if (bpp == 24) {
-        // Every byte is a colour channel.
-        for (BYTE* end = p + size_t(width) * 3; p < end; ++p) *p = lut[*p];
-      } else {
-        for (BYTE* end = p + size_t(width) * 4; p < end; p += 4) {
-          p[FI_RGBA_BLUE] = lut[p[FI_RGBA_BLUE]];
-          p[FI_RGBA_GREEN] = lut[p[FI_RGBA_GREEN]];
-          p[FI_RGBA_RED] = lut[p[FI_RGBA_RED]];
-        }
+      size_t i = wide ? lookUpWide(p, line, lut, bpp == 32) : 0;
+      for (; !wide && i + 8 <= line; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        w = uint64_t(colours[w & 0xFFFF]) | uint64_t(high[(w >> 16) & 0xFFFF]) << 16 |
+            uint64_t(colours[(w >> 32) & 0xFFFF]) << 32 | uint64_t(high[w >> 48]) << 48;
+        std::memcpy(p + i, &w, 8);
       }
+      // The end of a row, a byte at a time (in 32 bits, alpha left alone).
+      for (; i < line; ++i)
+        if (bpp == 24 || (i & 3) != 3) p[i] = lut[p[i]];
     }
-  });
+  }, fewest);
 }
 
 }  // namespace imagekit

@@ -48,7 +48,9 @@ QImage toQImage(FIBITMAP* dib);
 
 // FreeImage's gamma adjustment, the same table and the same pixels, on a 24- or 32-bit
 // bitmap in place: the table is built once and the rows are split over `threads` threads
-// (0: every core); alpha is kept. False, the image untouched, for any other kind.
-bool adjustGamma(FIBITMAP* dib, double gamma, int threads = 0);
+// (0: every core); alpha is kept. `wide`: the processor's 64-byte look-up where it has
+// one (false: the portable way, two bytes at a time). False, the image untouched, for any
+// other kind of image.
+bool adjustGamma(FIBITMAP* dib, double gamma, int threads = 0, bool wide = true);
 
 }  // namespace imagekit

@@ -16,10 +16,11 @@ inline int threadsFor(int asked) {
   return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Runs body(begin, end) over [0, n) in slices on up to `threads` threads (0: every core);
-// false when a slice ran out of memory (its rows are then not all done).
+// Runs body(begin, end) over [0, n) in slices on up to `threads` threads (0: every core),
+// each slice at least `fewest` rows (a thread must have work worth its start); false when
+// a slice ran out of memory (its rows are then not all done).
 template <class F>
-bool parallelRows(int n, int threads, F&& body) {
+bool parallelRows(int n, int threads, F&& body, int fewest = 16) {
   std::atomic<bool> ok{true};
   auto slice = [&](int a, int b) {
     try {
@@ -28,7 +29,7 @@ bool parallelRows(int n, int threads, F&& body) {
       ok = false;
     }
   };
-  threads = std::max(1, std::min(threadsFor(threads), n / 16));
+  threads = std::max(1, std::min(threadsFor(threads), n / std::max(1, fewest)));
   if (threads == 1) {
     slice(0, n);
     return ok;

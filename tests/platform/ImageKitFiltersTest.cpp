@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/imagekit/KitInternal.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
@@ -84,14 +85,14 @@ TEST_F(KitFilters, ToneFollowsFreeImagesAdjustments) {
 }
 
 TEST_F(KitFilters, GammaGivesFreeImagesPixels) {
-  // Every level in every channel, on enough rows for the work to be split over threads;
-  // in 32 bits the alpha channel must come through untouched.
+  // Every level in every channel, rows that end past a whole block of bytes, enough rows
+  // for the work to be split over threads; in 32 bits alpha must come through untouched.
   for (int bpp : {24, 32}) {
-    FIBITMAP* gradient = FreeImage_Allocate(256, 96, bpp);
+    FIBITMAP* gradient = FreeImage_Allocate(259, 96, bpp);
     ASSERT_TRUE(gradient);
     for (unsigned y = 0; y < 96; ++y) {
       BYTE* p = FreeImage_GetScanLine(gradient, y);
-      for (unsigned x = 0; x < 256; ++x, p += bpp / 8) {
+      for (unsigned x = 0; x < 259; ++x, p += bpp / 8) {
         p[FI_RGBA_RED] = BYTE(x);
         p[FI_RGBA_GREEN] = BYTE(255 - x);
         p[FI_RGBA_BLUE] = BYTE(x * 7 + y);
@@ -107,8 +108,17 @@ TEST_F(KitFilters, GammaGivesFreeImagesPixels) {
       ASSERT_TRUE(IO_Copy(gradient, h));
       ASSERT_TRUE(Effect_Gamma(h, gamma)) << Error_GetLast().toStdString();
       EXPECT_TRUE(sameBits(h, reference));
-      FreeImage_Unload(reference);
       IO_DestroyImage(h);
+      // Both ways of looking the table up (the processor's wide one, where it has it), on
+      // one thread and on three.
+      for (bool wide : {false, true})
+        for (int threads : {1, 3}) {
+          ASSERT_TRUE(IO_Copy(gradient, h));
+          ASSERT_TRUE(imagekit::adjustGamma(h, gamma, threads, wide));
+          EXPECT_TRUE(sameBits(h, reference)) << "wide " << wide << ", threads " << threads;
+          IO_DestroyImage(h);
+        }
+      FreeImage_Unload(reference);
     }
     FreeImage_Unload(gradient);
   }
