@@ -42,11 +42,13 @@ run: release
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# Timing programs, in the optimised build, with what they compare against.
+# Timing programs, in the optimised build, with what they compare against; then the rows
+# of the speed goals, each with its goal.
 bench: deps $(RELEASE)/build.ninja
 	@scripts/install-bench-deps.sh
 	cmake -S . -B $(RELEASE) -DOSTRAVEL_BENCH=ON
 	cmake --build $(RELEASE) -j $(JOBS)
+	@scripts/bench-goals.sh $(RELEASE)/bin
 
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)

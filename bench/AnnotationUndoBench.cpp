@@ -2,6 +2,9 @@
 // commits (the most the editor accepts), then 199 undos. Three kinds of commit: one
 // arrow and a short text each, a text with an opaque box, and a pasted 300 x 200
 // picture each (the worst case: every snapshot differs by a block of photo).
+// Warm: every picture is made in memory before its clock starts. Times are the median
+// and the minimum of the 199 pushes and of the 199 undos of each kind (one contender:
+// nothing to alternate with).
 //
 //   annotation_undo_bench
 #include <sys/resource.h>
@@ -46,6 +49,7 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void run(const char* nom, int sorte) {
   const int w = 1152, h = 1000;
@@ -91,9 +95,10 @@ void run(const char* nom, int sorte) {
     IO_DestroyImage(r);
   }
   const double bitmap = 1152.0 * 3 * 1000 / 1048576.0;
-  std::printf("%-26s held after 199 commits %8.1f MiB, peak %8.1f MiB (full copies: %.1f MiB); "
-              "push median %.1f ms, undo median %.1f ms\n",
-              nom, tenu / 1048576.0, pile.octetsMax() / 1048576.0, 200 * bitmap, median(empiler), median(depiler));
+  std::printf("%-26s held after 199 commits %8.1f MiB, peak %8.1f MiB (full copies: %.1f MiB); warm: "
+              "push median %.1f ms (min %.1f), undo median %.1f ms (min %.1f)\n",
+              nom, tenu / 1048576.0, pile.octetsMax() / 1048576.0, 200 * bitmap, median(empiler), minimum(empiler),
+              median(depiler), minimum(depiler));
   IO_DestroyImage(depart);
 }
 

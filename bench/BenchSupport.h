@@ -41,10 +41,13 @@ inline double timeMs(const std::function<void()>& f) {
   return t.nsecsElapsed() / 1e6;
 }
 
-// runs rounds, each running every contender once, in turn.
-inline void alternate(std::vector<Contender>& cs, int runs) {
+// runs rounds, each running every contender once, in turn; with bothWays every other
+// round goes in the reverse order, so that no contender always runs first (after the
+// same one, on caches it left).
+inline void alternate(std::vector<Contender>& cs, int runs, bool bothWays = false) {
   for (int r = 0; r < runs; ++r)
-    for (Contender& c : cs) {
+    for (size_t i = 0; i < cs.size(); ++i) {
+      Contender& c = cs[bothWays && r % 2 ? cs.size() - 1 - i : i];
       c.stats.ms.push_back(c.run());
       if (c.after) c.after();
     }

@@ -1,6 +1,8 @@
 // The crop on a 6000 x 4000 photo: the kit's Effect_Zoom beside FreeImage's own copy of
 // the same region, and the whole commit of the crop window as its timing label reports it.
-// Prints medians in milliseconds.
+// Warm: the photo is in memory, each run works on a copy made before the clock and frees
+// what it made after it; runs alternate, every other round the other one first. Prints
+// medians and minimums in milliseconds.
 //   crop_bench [--runs N]
 #include <FreeImage.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -25,11 +28,6 @@
 #include "retouch/windows/frmRecadrage.h"
 
 namespace {
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // A 24-bit photo-sized image with varied bytes (no compression involved here).
 FIBITMAP* makePhoto(int w, int h) {
@@ -60,33 +58,41 @@ int main(int argc, char** argv) {
 
   const int W = 6000, H = 4000;
   FIBITMAP* photo = makePhoto(W, H);
-  std::printf("Crop of a %d x %d photo, median of %d runs, milliseconds\n", W, H, runs);
+  std::printf("Crop of a %d x %d photo, warm, median and minimum of %d alternated runs, milliseconds\n", W, H, runs);
 
   struct Region { const char* name; int l, t, r, b; };
   for (const Region& g : {Region{"4000 x 3000 at (1000, 500)", 1000, 500, 5000, 3500},
                           Region{"800 x 600 at (0, 0)", 0, 0, 800, 600}}) {
-    std::vector<double> kit, own, copyOnly;
-    for (int i = 0; i < runs; ++i) {
-      ImageHandle work = nullptr;
-      IO_Copy(photo, work);
-      QElapsedTimer t;
-      t.start();
-      if (!Effect_Zoom(work, g.l, g.t, g.r, g.b)) return 1;
-      kit.push_back(t.nsecsElapsed() / 1e6);
-      IO_DestroyImage(work);
-
-      // FreeImage's own copy, and freeing the source as Effect_Zoom does.
-      FIBITMAP* source = FreeImage_Clone(photo);
-      t.restart();
-      FIBITMAP* copy = FreeImage_Copy(source, g.l, g.t, g.r, g.b);
-      copyOnly.push_back(t.nsecsElapsed() / 1e6);
-      FreeImage_Unload(source);
-      own.push_back(t.nsecsElapsed() / 1e6);
-      FreeImage_Unload(copy);
-    }
-    const double k = median(kit), o = median(own);
-    std::printf("  %-28s Effect_Zoom %7.2f   FreeImage_Copy + free %7.2f (copy alone %7.2f)   ratio %.2f (goal <= 1.2)\n",
-                g.name, k, o, median(copyOnly), k / o);
+    ImageHandle work = nullptr;
+    FIBITMAP* source = nullptr;
+    FIBITMAP* copy = nullptr;
+    bench::Stats copyOnly;
+    std::vector<bench::Contender> cs = {
+        {"Effect_Zoom", [&] {
+           IO_Copy(photo, work);
+           return bench::timeMs([&] {
+             if (!Effect_Zoom(work, g.l, g.t, g.r, g.b)) std::exit(1);
+           });
+         },
+         [&] { IO_DestroyImage(work); }, {}},
+        // FreeImage's own copy, and freeing the source as Effect_Zoom does.
+        {"FreeImage_Copy + free", [&] {
+           source = FreeImage_Clone(photo);
+           QElapsedTimer t;
+           t.start();
+           copy = FreeImage_Copy(source, g.l, g.t, g.r, g.b);
+           copyOnly.ms.push_back(t.nsecsElapsed() / 1e6);
+           FreeImage_Unload(source);
+           return t.nsecsElapsed() / 1e6;
+         },
+         [&] { FreeImage_Unload(copy); }, {}},
+    };
+    bench::alternate(cs, runs, true);
+    const bench::Stats& k = cs[0].stats;
+    const bench::Stats& o = cs[1].stats;
+    std::printf("  %-28s Effect_Zoom %7.2f (min %7.2f)   FreeImage_Copy + free %7.2f (min %7.2f; copy alone %7.2f)"
+                "   ratio %.2f (goal <= 1.2)\n",
+                g.name, k.median(), k.minimum(), o.median(), o.minimum(), copyOnly.median(), k.median() / o.median());
   }
 
   // The whole commit in the window, as its label reports it.
@@ -100,7 +106,7 @@ int main(int argc, char** argv) {
   f->Show();
   const QRegularExpression label(QStringLiteral("^cadr\\. = (\\d+) ms$"));
   for (int slider : {0, 6667}) {
-    std::vector<double> reported, wall;
+    bench::Stats reported, wall;
     for (int i = 0; i < runs; ++i) {
       IO_DestroyImage(job.ImageTravail);
       IO_Copy(photo, job.ImageTravail);
@@ -118,17 +124,18 @@ int main(int argc, char** argv) {
       QElapsedTimer t;
       t.start();
       w->cmdOK->DoClick();
-      wall.push_back(t.nsecsElapsed() / 1e6);
+      wall.ms.push_back(t.nsecsElapsed() / 1e6);
       const auto m = label.match(f->lblTickCount->text());
       if (!m.hasMatch() || forms::isLoaded<frmRecadrage>()) {
         std::fprintf(stderr, "crop_bench: the crop did not happen (%s)\n", qPrintable(f->lblTickCount->text()));
         return 1;
       }
-      reported.push_back(m.captured(1).toDouble());
+      reported.ms.push_back(m.captured(1).toDouble());
       QApplication::processEvents();
     }
-    std::printf("  commit to %d x %d: label \"cadr. = %.0f ms\" (median), measured around OK %.2f ms\n", job.Largeur,
-                job.Hauteur, median(reported), median(wall));
+    std::printf("  commit to %d x %d, warm: label \"cadr. = %.0f ms\" (median; min %.0f), measured around OK "
+                "median %.2f ms, min %.2f ms\n",
+                job.Largeur, job.Hauteur, reported.median(), reported.minimum(), wall.median(), wall.minimum());
   }
   FreeImage_Unload(photo);
   return 0;

@@ -1,12 +1,18 @@
 // Times each filter of the filters window on photos of 1152 x 864 and 4000 x 3000,
-// beside the same operation done by ImageMagick on one thread, like for like: both in
-// this process, on a photo decoded once before any timing, each run on a copy made
-// before the clock and freed after it (ImageMagick through its wand's MogrifyImages, with
-// the options convert would take). Runs alternate; medians and minimums in milliseconds
-// and the ratio kit / ImageMagick of the medians. Without ImageMagick's wand library
-// (libmagickwand-6.q16-dev) the kit is timed alone.
+// beside the same operation done by ImageMagick on one thread: both in this process, on
+// a photo decoded once before any timing, each run on a copy made before the clock and
+// freed after it (ImageMagick through its wand's MogrifyImages, with the options convert
+// would take). The kit runs as the program runs it: gamma on every core, the others on
+// one. Runs alternate; medians and minimums in milliseconds and the ratio kit /
+// ImageMagick of the medians; every figure is warm (the photo in memory).
 //
-//   filter_bench [--runs N] [--no-magick]
+// First, the gamma goal, one thread against one thread: the kit's table on one thread
+// (with the processor's 64-byte look-up where it has one, and the portable way),
+// FreeImage_AdjustGamma (the kit's former way) and ImageMagick's GammaImageChannel on
+// 12 MP, with how far their pixels are apart. --goals prints that part only.
+// Without ImageMagick's wand library (libmagickwand-6.q16-dev) the kit is timed alone.
+//
+//   filter_bench [--runs N] [--no-magick] [--goals]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -20,11 +26,14 @@
 #include <random>
 #include <vector>
 
+#include <FreeImage.h>
+
 #include "bench/BenchSupport.h"
 #ifdef OSTRAVEL_BENCH_MAGICKWAND
 #include "bench/MagickFilter.h"
 #endif
 #include "platform/imagekit/ImageKit.h"
+#include "platform/imagekit/KitInternal.h"
 
 namespace {
 
@@ -65,6 +74,115 @@ QStringList convolve(const char* kernel, const char* scale = nullptr, const char
   return a;
 }
 
+// The image's pixels as 8-bit red, green, blue, top row first.
+std::vector<unsigned char> rgbOf(FIBITMAP* dib) {
+  const int w = static_cast<int>(FreeImage_GetWidth(dib)), h = static_cast<int>(FreeImage_GetHeight(dib));
+  const int step = static_cast<int>(FreeImage_GetBPP(dib) / 8);
+  std::vector<unsigned char> out(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* p = FreeImage_GetScanLine(dib, h - 1 - y);
+    unsigned char* o = out.data() + size_t(y) * w * 3;
+    for (int x = 0; x < w; ++x, p += step, o += 3) {
+      o[0] = p[FI_RGBA_RED];
+      o[1] = p[FI_RGBA_GREEN];
+      o[2] = p[FI_RGBA_BLUE];
+    }
+  }
+  return out;
+}
+
+// Gamma 1.2 on 12 MP, one thread against one thread: the goal row of `make bench`.
+void gammaGoal(int runs, bool magick, const QString& folder) {
+  const double gamma = 1.2;
+  ImageHandle photo = nullptr;
+  if (!Convert_PictureToImage(makePhoto(4000, 3000, 4000), photo)) die("make photo");
+  void* magickPhoto = nullptr;
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  const QString ppm = folder + QStringLiteral("/gamma.ppm");
+  if (!IO_SaveImage(photo, ppm, 15 /* raw PPM */, 0, true)) die("write ppm");
+  if (magick && !(magickPhoto = magickfilter::read(QFile::encodeName(ppm).toStdString()))) die("ImageMagick read");
+#else
+  (void)folder;
+#endif
+  ImageHandle work = nullptr;
+  auto copy = [&] {
+    if (!IO_Copy(photo, work)) die("copy");
+  };
+  std::vector<bench::Contender> cs = {
+      {"kit: table, 1 thread", [&] {
+         copy();
+         return bench::timeMs([&] { if (!imagekit::adjustGamma(work, gamma, 1)) die("gamma"); });
+       },
+       [&] { IO_DestroyImage(work); }, {}},
+      {"kit: table, 1 thread, portable look-up", [&] {
+         copy();
+         return bench::timeMs([&] { if (!imagekit::adjustGamma(work, gamma, 1, false)) die("gamma"); });
+       },
+       [&] { IO_DestroyImage(work); }, {}},
+      {"kit: Effect_Gamma, as the program runs it", [&] {
+         copy();
+         return bench::timeMs([&] { if (!Effect_Gamma(work, gamma)) die("gamma"); });
+       },
+       [&] { IO_DestroyImage(work); }, {}},
+      {"FreeImage_AdjustGamma (former way)", [&] {
+         copy();
+         return bench::timeMs([&] { if (!FreeImage_AdjustGamma(work, gamma)) die("gamma"); });
+       },
+       [&] { IO_DestroyImage(work); }, {}},
+  };
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  if (magick)
+    cs.push_back({"ImageMagick GammaImageChannel, 1 thread", [&] {
+                    const double ms = magickfilter::gamma(magickPhoto, gamma);
+                    if (ms < 0) die("ImageMagick");
+                    return ms;
+                  },
+                  nullptr, {}});
+#endif
+  bench::alternate(cs, runs);
+  std::printf("Gamma %.1f on 4000 x 3000 (12 MP), warm, median and minimum of %d alternated runs, ms\n", gamma, runs);
+  for (const bench::Contender& c : cs)
+    std::printf("  %-44s %9.2f %9.2f\n", c.name.c_str(), c.stats.median(), c.stats.minimum());
+
+  // The same pixels: the kit's against FreeImage's, byte for byte, and against ImageMagick's.
+  ImageHandle ours = nullptr, theirs = nullptr;
+  IO_Copy(photo, ours);
+  IO_Copy(photo, theirs);
+  imagekit::adjustGamma(ours, gamma, 1);
+  FreeImage_AdjustGamma(theirs, gamma);
+  const std::vector<unsigned char> kit = rgbOf(ours);
+  const bool sameAsFreeImage = kit == rgbOf(theirs);
+  std::printf("  pixels: the kit's and FreeImage's %s", sameAsFreeImage ? "are identical" : "DIFFER");
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  if (magick) {
+    std::vector<unsigned char> im;
+    magickfilter::gamma(magickPhoto, gamma, &im);
+    size_t differ = 0;
+    int worst = 0;
+    for (size_t i = 0; i < kit.size() && i < im.size(); ++i) {
+      const int d = std::abs(int(kit[i]) - int(im[i]));
+      differ += d != 0;
+      worst = std::max(worst, d);
+    }
+    std::printf("; against ImageMagick's, %.2f %% of the values differ, by at most %d", 100.0 * differ / kit.size(), worst);
+  }
+#endif
+  std::printf("\n");
+  IO_DestroyImage(ours);
+  IO_DestroyImage(theirs);
+  if (cs.size() > 4) {
+    const double magick = cs[4].stats.median();
+    const double ratio = magick / cs[0].stats.median();
+    std::printf("GOAL gamma 1.2, 12 MP, one thread, ImageMagick GammaImageChannel / kit: %.2fx faster "
+                "(portable look-up %.2fx; FreeImage_AdjustGamma, the former way, %.2fx) -- goal >= 1.5x %s\n",
+                ratio, magick / cs[1].stats.median(), magick / cs[3].stats.median(), ratio >= 1.5 ? "MET" : "MISSED");
+  }
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+  magickfilter::release(magickPhoto);
+#endif
+  IO_DestroyImage(photo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,12 +193,14 @@ int main(int argc, char** argv) {
 #else
   bool magick = false;
 #endif
+  bool goalsOnly = false;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--runs" && i + 1 < args.size()) runs = std::max(1, args[++i].toInt());
     else if (args[i] == "--no-magick") magick = false;
+    else if (args[i] == "--goals") goalsOnly = true;
     else {
-      std::fprintf(stderr, "usage: filter_bench [--runs N] [--no-magick]\n");
+      std::fprintf(stderr, "usage: filter_bench [--runs N] [--no-magick] [--goals]\n");
       return 2;
     }
   }
@@ -111,7 +231,15 @@ int main(int argc, char** argv) {
   };
 
   QTemporaryDir dir;
-  std::printf("Filters, warm, median and minimum of %d alternated runs, ms; ImageMagick in this process on one thread%s\n",
+  gammaGoal(std::max(runs, 7), magick, dir.path());
+  if (goalsOnly) {
+#ifdef OSTRAVEL_BENCH_MAGICKWAND
+    if (magick) magickfilter::stop();
+#endif
+    return 0;
+  }
+  std::printf("\nFilters, warm, median and minimum of %d alternated runs, ms; the kit as the program runs it, "
+              "ImageMagick in this process on one thread%s\n",
               runs, magick ? "" : " (not run)");
   std::printf("  %-10s %-20s %9s %9s %9s %9s %7s\n", "photo", "filter", "kit", "kit min", "magick", "min", "ratio");
   struct Size { const char* name; int w, h; };

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,45 @@ double kitJob(const QString& src, const QString& dst, ImageHandle& h, KitSplit* 
   return c;
 }
 
+// The first job of a new process: this program started again with
+// --first CONTENDER SRC DST, which runs one job and prints its milliseconds.
+double firstJobInNewProcess(const QString& contender, const QString& src, const QString& dst) {
+  dropFromCache(src);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), contender, src, dst});
+  if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1;
+  bool ok = false;
+  const double ms = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+  return ok ? ms : -1;
+}
+
+// The child's side of firstJobInNewProcess.
+int firstJob(const QString& contender, const QString& src, const QString& dst, const char* argv0) {
+  double ms = -1;
+  if (contender == u"kit") {
+    ImageHandle h = nullptr;
+    ms = kitJob(src, dst, h, nullptr);
+  } else if (contender == u"magick") {
+    magickjob::start(argv0);
+    magickjob::Kept kept;
+    ms = magickjob::job(QFile::encodeName(src).toStdString(), QFile::encodeName(dst).toStdString(), kWidth, kHeight,
+                        kQuality, kept);
+    magickjob::release(kept);
+    magickjob::stop();
+  } else if (contender == u"pillow") {
+    bench::PillowPipe pillow;
+    if (pillow.start()) {
+      const auto r = pillow.ask(
+          QStringLiteral("job %1 %2 %3 %4 %5").arg(src, dst).arg(kWidth).arg(kHeight).arg(kQuality));
+      if (r.size() == 4) ms = r[0];
+    }
+  }
+  if (ms < 0) return 1;
+  std::printf("%.3f\n", ms);
+  return 0;
+}
+
 void row(const char* what, const bench::Stats& s, double reference = 0) {
   if (reference > 0)
     std::printf("  %-44s %9.1f %9.1f %8.2f\n", what, s.median(), s.minimum(), s.median() / reference);
@@ -80,6 +120,9 @@ void row(const char* what, const bench::Stats& s, double reference = 0) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 5 && std::strcmp(argv[1], "--first") == 0)
+    return firstJob(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                    argv[0]);
   int runs = 9;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));
@@ -139,13 +182,16 @@ int main(int argc, char** argv) {
                      nullptr, {}});
 
     std::printf("\n%s: %d x %d, %lld KB, quality 90\n", p.name, p.w, p.h, QFileInfo(src).size() / 1024);
-    // Cold: each contender's first job in this process, the photo read from the disk.
-    std::printf("  %-44s %9s\n", "first job in the process, file not cached", "ms");
-    for (bench::Contender& c : cs) {
-      dropFromCache(src);
-      const double ms = c.run();
-      if (c.after) c.after();
-      std::printf("  %-44s %9.1f\n", c.name.c_str(), ms);
+    // Cold: each contender's first job in a new process, the photo read from the disk.
+    std::printf("  %-44s %9s\n", "cold: first job of a new process, file not cached", "ms");
+    const std::pair<const char*, const char*> firsts[] = {
+        {"kit", "kit (helper decode, every core)"}, {"magick", "ImageMagick (MagickCore, in process)"},
+        {"pillow", "Pillow (timed inside Python)"}};
+    for (const auto& [key, name] : firsts) {
+      if (QLatin1String(key) == u"pillow" && !withPillow) continue;
+      const double ms = firstJobInNewProcess(QLatin1String(key), src, tmp.path() + "/first.jpg");
+      if (ms < 0) std::printf("  %-44s %9s\n", name, "failed");
+      else std::printf("  %-44s %9.1f\n", name, ms);
     }
     // Warm-up, then the alternated runs.
     for (bench::Contender& c : cs) {
@@ -155,7 +201,7 @@ int main(int argc, char** argv) {
     split = KitSplit{};
     pillowLoad = pillowResize = pillowSave = bench::Stats{};
     bench::alternate(cs, runs);
-    std::printf("  %-44s %9s %9s %8s\n", "warm", "median", "min", "ratio");
+    std::printf("  %-44s %9s %9s %8s\n", "warm, alternated", "median", "min", "ratio");
     const double kit = cs[0].stats.median();
     for (const bench::Contender& c : cs) row(c.name.c_str(), c.stats, kit);
     std::printf("  where the time goes:\n");

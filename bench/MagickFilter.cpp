@@ -50,4 +50,23 @@ double apply(void* image, const std::vector<std::string>& options) {
   return ms;
 }
 
+double gamma(void* image, double gamma, std::vector<unsigned char>* rgb) {
+  ExceptionInfo* e = AcquireExceptionInfo();
+  Image* work = CloneImage(static_cast<Image*>(image), 0, 0, MagickTrue, e);
+  double ms = -1;
+  if (work && !SetImageStorageClass(work, DirectClass)) work = DestroyImageList(work);
+  if (work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const MagickBooleanType ok = GammaImageChannel(work, DefaultChannels, gamma);
+    if (ok) ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (ok && rgb) {
+      rgb->resize(size_t(work->columns) * work->rows * 3);
+      if (!ExportImagePixels(work, 0, 0, work->columns, work->rows, "RGB", CharPixel, rgb->data(), e)) ms = -1;
+    }
+    DestroyImageList(work);
+  }
+  DestroyExceptionInfo(e);
+  return ms;
+}
+
 }  // namespace magickfilter

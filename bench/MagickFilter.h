@@ -16,5 +16,9 @@ void release(void* image);
 // image, in this process; milliseconds of the work alone (the copy is made and freed
 // outside the clock), or -1.
 double apply(void* image, const std::vector<std::string>& options);
+// GammaImageChannel on the colour channels of a copy of the image made before the clock;
+// milliseconds, or -1. `rgb` receives the result's pixels (8 bits a channel, red, green,
+// blue, top row first) when given.
+double gamma(void* image, double gamma, std::vector<unsigned char>* rgb = nullptr);
 
 }  // namespace magickfilter

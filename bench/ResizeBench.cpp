@@ -5,7 +5,9 @@
 //
 // Every figure is warm: the source image is decoded once, before any timing, and every
 // result is freed outside the timed region. Runs alternate between the contenders; the
-// table gives the median and the minimum of each.
+// table gives the median and the minimum of each, and "IM/this", ImageMagick's median
+// over the contender's with as many threads: one thread against ImageMagick on one
+// thread, every core against ImageMagick on the threads it allows itself.
 //
 // ImageMagick 6.9 sizes its OpenMP team by the output (the horizontal pass by its width,
 // the vertical pass by its height): one thread for an output of 1024 pixels or less,
@@ -125,7 +127,9 @@ int main(int argc, char** argv) {
   bench::PillowPipe pillow;
   const bool withPillow = pillow.start();
   QTemporaryDir tmp;
-  std::printf("Resize, warm: median / minimum of %d alternated runs, ms (%u cores)\n", runs, cores);
+  std::printf("Resize, warm: median / minimum of %d alternated runs, ms (%u cores); IM/this: one thread against\n"
+              "ImageMagick's one thread, every core against ImageMagick's threads\n",
+              runs, cores);
 
   struct Method {
     FREE_IMAGE_FILTER fi;
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("\n%d x %d -> %d x %d\n", job.sw, job.sh, job.dw, job.dh);
-    std::printf("  %-9s %-30s %9s %9s %9s %8s\n", "method", "contender", "median", "min", "IM1/this", "threads");
+    std::printf("  %-9s %-30s %9s %9s %12s %8s\n", "method", "contender", "median", "min", "IM/this", "threads");
     for (const Method& m : methods) {
       auto freeDib = [](void* p) { FreeImage_Unload(static_cast<FIBITMAP*>(p)); };
       auto freeMagick = [](void* p) { DestroyImage(static_cast<Image*>(p)); };
@@ -201,13 +205,17 @@ int main(int argc, char** argv) {
           teams[i] = std::max(teams[i], largestTeam.load());
         }
       }
-      const double im1 = cs[3].stats.median();
+      // Like with like: each contender against ImageMagick on as many threads, the one-
+      // thread contenders (FreeImage's and Pillow's resize are) against its one thread.
+      const double im1 = cs[3].stats.median(), imAll = cs[4].stats.median();
       for (size_t i = 0; i < cs.size(); ++i) {
         const Contender& c = cs[i];
-        char team[16] = "";
+        const bool everyCore = i == 1 || i == 4;
+        char team[16] = "1";
+        if (i == 1) std::snprintf(team, sizeof team, "%u", cores);
         if (i == 3 || i == 4) std::snprintf(team, sizeof team, "%u", teams[i]);
-        std::printf("  %-9s %-30s %9.1f %9.1f %9.2f %8s\n", m.name, c.name, c.stats.median(), c.stats.minimum(),
-                    im1 / c.stats.median(), team);
+        std::printf("  %-9s %-30s %9.1f %9.1f %12.2f %8s\n", m.name, c.name, c.stats.median(), c.stats.minimum(),
+                    (everyCore ? imAll : im1) / c.stats.median(), team);
       }
     }
     DestroyImage(msrc);

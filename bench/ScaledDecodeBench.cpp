@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   }
   const char* methods[] = {"", "bilinear", "b-spline", "lanczos3", "bicubic"};
   std::printf("Scaled decode then resize, against the whole decode then the same resize\n");
-  std::printf("(warm, medians of %d alternated runs, ms; PSNR in dB over R, G, B)\n", runs);
+  std::printf("(warm, median / minimum of %d alternated runs, ms; PSNR in dB over R, G, B)\n", runs);
   for (const QString& file : files) {
     ImageHandle whole = nullptr;
     if (!IO_LoadImage(file, whole)) die("load");
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         IO_DestroyImage(scaled);
         continue;
       }
-      std::printf("  %-9s %8s %6s %14s %14s %14s\n", "method", "PSNR", "worst", "whole+resize", "scaled+resize",
+      std::printf("  %-9s %8s %6s %16s %16s %16s\n", "method", "PSNR", "worst", "whole+resize", "scaled+resize",
                   "resize alone");
       for (int m = 1; m <= 4; ++m) {
         ImageHandle a = nullptr, b = nullptr, c = nullptr;
@@ -146,8 +146,9 @@ int main(int argc, char** argv) {
              [&] { IO_DestroyImage(c); }, {}},
         };
         bench::alternate(cs, runs);
-        std::printf("  %-9s %8.2f %6d %14.1f %14.1f %14.1f\n", methods[m], d.psnr, d.worst, cs[0].stats.median(),
-                    cs[1].stats.median(), cs[2].stats.median());
+        std::printf("  %-9s %8.2f %6d %8.1f/%-7.1f %8.1f/%-7.1f %8.1f/%-7.1f\n", methods[m], d.psnr, d.worst,
+                    cs[0].stats.median(), cs[0].stats.minimum(), cs[1].stats.median(), cs[1].stats.minimum(),
+                    cs[2].stats.median(), cs[2].stats.minimum());
       }
       IO_DestroyImage(scaled);
     }

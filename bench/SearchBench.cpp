@@ -1,5 +1,6 @@
 // Times the search window's work: a search of a tree of 100 000 files (and of one folder
-// holding them all), how soon a stop ends a running search, and the preview (thumbnail,
+// holding them all), how soon a stop ends a search still running (stops that came after
+// its end are left out and counted), and the preview (thumbnail,
 // information lines, texts) of 24-megapixel JPEGs against the former way (a full decode,
 // then the thumbnail). The searches print medians; the previews are warm (the file in
 // the page cache, the decoding helper running), alternated with the former way, medians
@@ -36,15 +37,10 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double timeIt(int runs, const std::function<void()>& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    ms.push_back(t.nsecsElapsed() / 1e6);
-  }
-  return median(ms);
+bench::Stats timeIt(int runs, const std::function<void()>& f) {
+  bench::Stats s;
+  for (int i = 0; i < runs; ++i) s.ms.push_back(bench::timeMs(f));
+  return s;
 }
 
 // `files` empty files: a tenth of them image names, spread over folders of `perFolder`.
@@ -71,7 +67,8 @@ int main(int argc, char** argv) {
   const QString tree = tmp.path() + "/tree", flat = tmp.path() + "/flat";
   makeTree(tree, files, 1000);
   makeTree(flat, files, 0);
-  std::printf("search of %d files (a tenth .jpg), median of %d runs:\n", files, runs);
+  std::printf("search of %d files (a tenth .jpg), warm (the tree in the page cache), median and minimum of %d runs:\n",
+              files, runs);
 
   struct Case {
     const char* label;
@@ -84,29 +81,53 @@ int main(int argc, char** argv) {
     int found = 0;
     const QString root = c.root;
     const char* label = c.label;
-    const double ms = timeIt(runs, [&] {
+    const bench::Stats st = timeIt(runs, [&] {
       search::FolderSearch s(root, c.pattern, true);
       s.run();
       found = int(s.takeFound().size());
     });
-    std::printf("  %-40s %8.1f ms  (%d found)\n", label, ms, found);
+    std::printf("  %-40s median %8.1f ms   min %8.1f ms  (%d found)\n", label, st.median(), st.minimum(), found);
   }
 
-  // From stop() to the end of a threaded search, at random points of its run.
+  // From stop() to the end of a threaded search, at random points of its run. Only a stop
+  // that came while the search was running counts: one asked after it had ended, or one
+  // that found it with every entry already listed, measures nothing.
+  int whole = 0;
+  {
+    search::FolderSearch s(tree, "*", true);
+    s.run();
+    whole = s.count();
+  }
   std::vector<double> latencies;
+  int late = 0;
   std::mt19937 rng(3);
-  for (int i = 0; i < 20; ++i) {
+  for (int tries = 0; latencies.size() < 20 && tries < 200; ++tries) {
     search::FolderSearch s(tree, "*", true);
     s.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 60)(rng)));
+    if (s.finished()) {
+      ++late;
+      continue;
+    }
     QElapsedTimer t;
     t.start();
     s.stop();
     while (!s.finished()) std::this_thread::yield();
-    latencies.push_back(t.nsecsElapsed() / 1e6);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (s.count() >= whole) {
+      ++late;
+      continue;
+    }
+    latencies.push_back(ms);
   }
-  std::printf("  %-40s %8.3f ms  (worst %.3f ms of 20)\n", "stop to end of search",
-              median(latencies), *std::max_element(latencies.begin(), latencies.end()));
+  if (latencies.empty()) {
+    std::printf("  %-40s every search had ended before its stop (%d tries)\n", "stop to end of search", late);
+  } else {
+    std::printf("  %-40s median %.3f ms, min %.3f ms, worst %.3f ms of %zu stops of a running search"
+                " (%d left out: the search had ended first)\n",
+                "stop to end of search, warm", median(latencies), *std::min_element(latencies.begin(), latencies.end()),
+                *std::max_element(latencies.begin(), latencies.end()), latencies.size(), late);
+  }
 
   // The bench's usual photo (mild noise), and a dense one: strong grain, quality 95,
   // about three times the bytes, as a camera's fine JPEG.

@@ -161,6 +161,11 @@ QImage vignette(ImageHandle image, int taille, QString* erreur) {
     if (erreur) *erreur = QStringLiteral("Error - ") + Error_GetLast();
     return {};
   }
+  // From the whole image, even one just opened whose pixels are still on their way.
+  if (!IO_WaitForPixels(image)) {
+    if (erreur) *erreur = QStringLiteral("Error - ") + Error_GetLast();
+    return {};
+  }
   FIBITMAP* thumb = FreeImage_MakeThumbnail(image, std::max(1, taille), TRUE);
   if (!thumb) {
     imagekit::setLastError(QStringLiteral("Vignette: the thumbnail cannot be made"));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/imagekit/decode/DecodeReply.h"
+#include "platform/imagekit/decode/DecodeWork.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -119,6 +120,11 @@ void fill(Buffer* b) {
 FIBITMAP* allocate(BOOL headerOnly, FREE_IMAGE_TYPE type, int width, int height, int bpp, unsigned red,
                    unsigned green, unsigned blue) {
   const int w = std::abs(width), h = std::abs(height);
+  // Whatever a file's header claims, no image larger than the limit gets its memory.
+  if (!headerOnly && w > 0 && h > 0 && !decoder::imageFits(w, h, bpp)) {
+    decoder::refuseImage(w, h, bpp);
+    return nullptr;
+  }
   const uint64_t pitch = decoder::standardPitch(w, bpp);
   const uint64_t size = pitch * uint64_t(h);
   if (headerOnly || loadDepth != 1 || cloneDepth != 0 || h == 0 || pitch == 0 || !decoder::typeAllowsBpp(type, bpp) ||

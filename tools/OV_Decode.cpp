@@ -14,12 +14,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/imagekit/decode/DecodeWork.h"
+#include "tools/DecodeMemory.h"
 #include "tools/DecodeStore.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OV_DECODE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OV_DECODE_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -152,6 +163,28 @@ void decodeFile(int fileFd, const decoder::Request& request, decoder::Decoded& d
   decoder::decodeBytes(bytes.data(), got, request, d);
 }
 
+const decoder::MemoryAllowance kAllowance{
+    [](uint64_t bytes) { decodememory::allow(bytes); },
+    [](uint64_t* largest) { return decodememory::refused(largest); },
+    [] { decodememory::lift(); },
+};
+
+// The system's own bound on this process, under the allowance: whatever an image library
+// does past our counting (its own mappings), the helper runs out of memory and ends, not
+// the computer. Private writable memory only: the pixels handed over live in shared
+// memory files, bounded by the image limit. AddressSanitizer reserves terabytes of such
+// memory for itself, so its build goes without (the allowance and the limit still hold).
+void boundMemory() {
+#ifndef OV_DECODE_ASAN
+  const rlim_t most = static_cast<rlim_t>(2 * decoder::imageByteLimit() + (uint64_t(1) << 30));
+  rlimit data{};
+  if (::getrlimit(RLIMIT_DATA, &data) == 0 && (data.rlim_max == RLIM_INFINITY || data.rlim_max > most)) {
+    data.rlim_cur = data.rlim_max = most;
+    ::setrlimit(RLIMIT_DATA, &data);
+  }
+#endif
+}
+
 }  // namespace
 
 int main() {
@@ -159,6 +192,8 @@ int main() {
   rlimit none{0, 0};
   ::setrlimit(RLIMIT_CORE, &none);
   ::signal(SIGPIPE, SIG_IGN);
+  boundMemory();
+  decoder::setMemoryAllowance(&kAllowance);
   decoder::start();
   for (;;) {
     decoder::Request request;
@@ -177,6 +212,9 @@ int main() {
       ok = answer(request, d);
       // The image and its memory go once the program has its answer.
     }
+    kAllowance.end();
+    // What the decode took goes back to the system, not only to this process's heap.
+    ::malloc_trim(0);
     ::alarm(0);
     if (!ok) break;
   }

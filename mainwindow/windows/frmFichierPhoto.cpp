@@ -3,6 +3,8 @@
 #include "mainwindow/windows/ToolWindows.h"
 #include "retouch/windows/RetouchCommands.h"
 
+#include <FreeImage.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -82,26 +84,62 @@ StretchImage::StretchImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StretchImage::setPicture(const QImage& picture) { setPicture(picture, nullptr); }
-
-void StretchImage::setPicture(const QImage& preview, std::function<QImage()> full) {
-  picture_ = preview;
-  full_ = std::move(full);
-  scaled_ = QPixmap();
+void StretchImage::setPicture(const QImage& picture) {
+  picture_ = picture;
+  draw_ = nullptr;
+  scaled_ = QImage();
+  ++changes_;
   update();
 }
 
-void StretchImage::paintEvent(QPaintEvent*) {
+bool StretchImage::fitsScreen(QSize at) {
+  const auto s = screen::info();
+  const qint64 area = s && s->width > 0 && s->height > 0 ? qint64(s->width) * s->height : qint64(1920) * 1080;
+  return qint64(at.width()) * at.height() <= area;
+}
+
+bool StretchImage::setDrawing(Drawing draw, QSize shownAt) {
+  if (!draw) return false;
+  if (shownAt.isEmpty()) shownAt = size();
+  if (shownAt.isEmpty()) shownAt = QSize(1, 1);
+  const bool whole = fitsScreen(shownAt);
+  QImage first;
+  if (!draw(shownAt, whole ? QRect(QPoint(0, 0), shownAt) : QRect(0, 0, 1, 1), first)) return false;
+  picture_ = QImage();
+  draw_ = std::move(draw);
+  scaled_ = whole ? first : QImage();
+  ++changes_;
+  update();
+  return true;
+}
+
+void StretchImage::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  if (draw_) {
+    if (!fitsScreen(size())) {
+      // Larger than the screen: only the part painted is made, and not kept.
+      scaled_ = QImage();
+      QImage part;
+      if (draw_(size(), e->rect(), part))
+        p.drawImage(e->rect().topLeft(), part);
+      else
+        p.fillRect(e->rect(), palette().window());
+      return;
+    }
+    if (scaled_.size() != size() && !draw_(size(), rect(), scaled_)) scaled_ = QImage();
+    if (scaled_.isNull())
+      p.fillRect(rect(), palette().window());
+    else
+      p.drawImage(0, 0, scaled_);
+    return;
+  }
   if (picture_.isNull()) {
     p.fillRect(rect(), palette().window());
     return;
   }
-  if (full_ && (width() > picture_.width() || height() > picture_.height())) {
-    const QImage full = full_();
-    full_ = nullptr;
-    if (!full.isNull()) picture_ = full;
-    scaled_ = QPixmap();
+  if (picture_.size() == size()) {
+    p.drawImage(0, 0, picture_);
+    return;
   }
   if (scaled_.size() != size()) {
     // Scaled once per size: a large photo is not resampled at every repaint. A big
@@ -109,11 +147,9 @@ void StretchImage::paintEvent(QPaintEvent*) {
     QImage source = picture_;
     if (source.width() > 4 * width() && source.height() > 4 * height())
       source = source.scaled(size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    scaled_ = QPixmap::fromImage(size() == source.size()
-                                     ? source
-                                     : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled_ = source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
-  p.drawPixmap(0, 0, scaled_);
+  p.drawImage(0, 0, scaled_);
 }
 
 void StretchImage::dragEnterEvent(QDragEnterEvent* e) {
@@ -764,56 +800,127 @@ void frmFichierPhoto::cmdReduirTxtExif_Click() {
 // ---------------------------------------------------------------- opening images
 
 namespace {
-// A large photo is shown from a picture reduced to about the screen's size; the full
-// one is made only when the user zooms past it.
-bool previewOf(ImageHandle image, QImage& out) {
-  int factor = 1;
-  if (auto s = screen::info(); s && s->width > 0 && s->height > 0)
-    factor = std::max(1, std::min(Info_Width(image) / s->width, Info_Height(image) / s->height));
-  return Convert_ImageToPreview(image, factor, out);
+
+bool drawWorkingImage(QSize size, QRect part, QImage& out) {
+  return Convert_ImageToPictureScaled(job.ImageTravail, size, part, out);
 }
 
-QImage fullWorkingPicture() {
-  QImage full;
-  Convert_ImageToPicture(job.ImageTravail, full);
-  return full;
+// Tells the main window of a photo whose pixels have landed, when it is still the one shown.
+void pixelsLoaded(ImageHandle image, bool ok, double landedMsAgo) {
+  if (!forms::isLoaded<frmFichierPhoto>() || !image || image != job.ImageTravail) return;
+  frmFichierPhoto::instance()->pixelsLanded(ok, landedMsAgo);
 }
+
+// Opens `path` into `image`. A JPEG larger than the picture shown is opened in two steps:
+// the decoder's own reduced decode, just large enough for the size `fit` gives the image
+// in the window, makes `first` (at that size) at once, and
+// the whole image follows in the background (IO_LoadPixelsLater); anything else is
+// decoded whole. `warning` receives what the decoder said of a damaged file. False with
+// the kit's error.
+bool openImage(const QString& path, const std::function<QSize(int, int)>& fit, ImageHandle& image, QImage& first,
+               QString& warning) {
+  ImageHandle header = nullptr;
+  int format = imageformat::Unknown;
+  if (!IO_LoadHeader(path, header, format)) return false;
+  if (FreeImage_HasPixels(header)) {
+    // A format read whole even when asked for its header only.
+    image = header;
+    warning = Warning_GetLast();
+    return true;
+  }
+  const QSize box = fit(Info_Width(header), Info_Height(header));
+  const int side = std::max(box.width(), box.height());
+  const int longest = std::max(Info_Width(header), Info_Height(header));
+  if (format == imageformat::JPEG && side > 0 && longest >= 2 * side && IO_LoadPixelsLater(header, path)) {
+    ImageHandle reduced = nullptr;
+    const bool shown = IO_LoadImage(path, reduced, imageformat::JPEG, jpegReducedTo(side)) &&
+                       Convert_ImageToPictureScaled(reduced, box, QRect(QPoint(0, 0), box), first);
+    warning = Warning_GetLast();
+    IO_DestroyImage(reduced);
+    // No reduced picture: the whole image decides.
+    if (shown || IO_WaitForPixels(header)) {
+      image = header;
+      return true;
+    }
+    IO_DestroyImage(header);
+    return false;
+  }
+  IO_DestroyImage(header);
+  if (!IO_LoadImage(path, image, -1, 0)) return false;
+  warning = Warning_GetLast();
+  return true;
+}
+
+// An image no larger than the screen is shown from its whole picture; a larger one is
+// drawn at the size shown, straight from the image, and nothing larger is kept.
+bool showImage(StretchImage* shown, ImageHandle image, QSize shownAt) {
+  if (!image || StretchImage::fitsScreen(QSize(Info_Width(image), Info_Height(image)))) {
+    QImage picture;
+    if (!Convert_ImageToPicture(image, picture)) return false;
+    shown->setPicture(picture);
+    return true;
+  }
+  return shown->setDrawing(drawWorkingImage, shownAt);
+}
+
 }  // namespace
 
-bool frmFichierPhoto::showWorkingImage() {
-  QImage preview;
-  if (!previewOf(job.ImageTravail, preview)) return false;
-  imaOrigine->setPicture(preview, fullWorkingPicture);
-  return true;
+bool frmFichierPhoto::showWorkingImage() { return showImage(imaOrigine, job.ImageTravail, {}); }
+
+QSize frmFichierPhoto::fittedPicture(int width, int height) const {
+  if (width < 1 || height < 1) return {};
+  const float windowRatio =
+      job.HauteurFeuillePix != 0 ? static_cast<float>(job.LargeurFeuillePix) / job.HauteurFeuillePix : 1.0f;
+  return display::fitPicture(windowRatio, picCadre->size(), width, height, static_cast<float>(width) / height).picture;
 }
 
 bool frmFichierPhoto::ChargerImage(QString path) {
   chrono_.restart();
   lblTickCount->clear();
+  IO_OnPixelsLoaded(pixelsLoaded);
 
   // Decode first: a file that cannot be opened leaves the current job as it was.
   ImageHandle loaded = nullptr;
-  QImage picture;
-  QString failure;
-  if (!IO_LoadImage(path, loaded, -1, 0)) {
+  QImage first;
+  QString damage, failure;
+  bool tooLarge = false;
+  const auto fit = [this](int w, int h) { return fittedPicture(w, h); };
+  if (!openImage(path, fit, loaded, first, damage)) {
     failure = QStringLiteral("Error(A) - ") + Error_GetLast();
-  } else if (!previewOf(loaded, picture)) {
-    failure = QStringLiteral("Error(B) - ") + Error_GetLast();
-    IO_DestroyImage(loaded);
+    tooLarge = Error_LoadTooLarge();
+  } else if (first.isNull()) {
+    // The picture at the size it will be shown, made now: a failure leaves the job too.
+    ImageHandle shown = job.ImageTravail;
+    job.ImageTravail = loaded;
+    const bool drawn = showImage(imaOrigine, loaded, fittedPicture(Info_Width(loaded), Info_Height(loaded)));
+    job.ImageTravail = shown;
+    if (!drawn) {
+      failure = QStringLiteral("Error(B) - ") + Error_GetLast();
+      IO_DestroyImage(loaded);
+    }
   }
-  const QString damage = failure.isEmpty() ? Warning_GetLast() : QString();
   if (!failure.isEmpty()) {
     if (!isVisible() && isLoaded()) Show();
     ui::MsgBox(failure);
-    msg1.show(QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"), 48,
-              QStringLiteral("Erreur chargement ..."));
+    // An image too large for this computer is a readable image: the user is told why.
+    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
+                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
+              48, QStringLiteral("Erreur chargement ..."));
     return false;
   }
 
   libererImagesDuTravail();
   job.ImageTravail = loaded;
   imaOrigine->hide();
-  imaOrigine->setPicture(picture, fullWorkingPicture);
+  // A photo opened in two steps shows the decoder's reduced picture until its pixels land
+  // (pixelsLanded); everything that works on the image waits for them.
+  const bool inTwoSteps = Info_PixelsPending(loaded);
+  if (!first.isNull()) {
+    imaOrigine->setPicture(first);
+    first = QImage();
+  }
+  firstPictureShown_ = inTwoSteps ? imaOrigine->changes() : -1;
+  awaited_ = inTwoSteps ? loaded : nullptr;
   InitialiserImage();
 
   txtExif->clear();
@@ -826,11 +933,14 @@ bool frmFichierPhoto::ChargerImage(QString path) {
   job.PathOrigine = path;
   txtPathOrigine->setText(path);
 
+  // The metadata are the header's, read with the file's first bytes: the same as the
+  // whole decode's.
   if (!Metadata_Get_EXIF(job.ImageTravail, job.TexteExif1, 1)) ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
   if (!Metadata_Get_EXIF(job.ImageTravail, job.TexteExif2, 2)) ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
   if (!Metadata_Get_Comments(job.ImageTravail, job.CommentaireImage))
     ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
-  lblTickCount->setText(QStringLiteral("charg. = %1 ms").arg(chrono_.elapsed()));
+  // The load's time means the whole load: for a photo in two steps, set when it lands.
+  if (!inTwoSteps) lblTickCount->setText(QStringLiteral("charg. = %1 ms").arg(chrono_.elapsed()));
 
   VerifierEffacerMetaComment();
 
@@ -861,6 +971,31 @@ bool frmFichierPhoto::ChargerImage(QString path) {
                ui::vbExclamation, QStringLiteral("Image incomplète"));
   }
   return true;
+}
+
+bool frmFichierPhoto::pixelsAwaited() const { return awaited_ && awaited_ == job.ImageTravail; }
+
+void frmFichierPhoto::pixelsLanded(bool ok, double landedMsAgo) {
+  awaited_ = nullptr;
+  if (!ok) {
+    // The photo's pixels could not be read after all: the load fails as any other, after
+    // the job had moved to it.
+    const QString failure = QStringLiteral("Error(A) - ") + Error_GetLast();
+    const bool tooLarge = Error_LoadTooLarge();
+    firstPictureShown_ = -1;
+    ui::MsgBox(failure);
+    FermerImage();
+    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
+                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
+              48, QStringLiteral("Erreur chargement ..."));
+    return;
+  }
+  // The reduced picture gives way to the whole image's, unless something else was shown since.
+  if (firstPictureShown_ >= 0 && firstPictureShown_ == imaOrigine->changes() && !showWorkingImage())
+    ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
+  firstPictureShown_ = -1;
+  lblTickCount->setText(
+      QStringLiteral("charg. = %1 ms").arg(std::max<qint64>(0, chrono_.elapsed() - static_cast<qint64>(landedMsAgo))));
 }
 
 void frmFichierPhoto::ControleImage() {

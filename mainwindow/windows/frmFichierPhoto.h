@@ -15,6 +15,7 @@
 #include "platform/widgets/KeyedToolBar.h"
 #include "platform/widgets/MsgBoxEx.h"
 
+struct FIBITMAP;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -31,12 +32,22 @@ class StretchImage : public QWidget {
   Q_OBJECT
  public:
   explicit StretchImage(QWidget* parent = nullptr);
+  // Shows a picture, stretched to the widget's size.
   void setPicture(const QImage& picture);
-  // Shows a reduced picture; shown larger than it, the picture at full size is asked
-  // once from `full`.
-  void setPicture(const QImage& preview, std::function<QImage()> full);
+  // Shows what `draw` makes: the part asked (in the picture's pixels) of the picture at the
+  // size asked. The widget keeps no more than it shows: a picture of its own size, or, when
+  // it is larger than the screen, nothing (it draws the part it paints). `draw` runs once
+  // at once, for the size the widget has or is about to have (`shownAt`): false (and
+  // nothing changed) when it fails.
+  using Drawing = std::function<bool(QSize size, QRect part, QImage& out)>;
+  bool setDrawing(Drawing draw, QSize shownAt = {});
+  // The picture given to setPicture (null while a drawing is shown).
   const QImage& picture() const { return picture_; }
-  bool hasPicture() const { return !picture_.isNull(); }
+  bool hasPicture() const { return !picture_.isNull() || bool(draw_); }
+  // Counts the changes of what is shown.
+  int changes() const { return changes_; }
+  // Whether a picture of that size is no larger than the screen.
+  static bool fitsScreen(QSize at);
 
  signals:
   void filesDropped(const QStringList& paths);
@@ -48,8 +59,9 @@ class StretchImage : public QWidget {
 
  private:
   QImage picture_;
-  QPixmap scaled_;
-  std::function<QImage()> full_;
+  QImage scaled_;  // what is shown at the widget's size, when it is kept
+  Drawing draw_;
+  int changes_ = 0;
 };
 
 // A coloured output-format picture that reports clicks.
@@ -80,6 +92,13 @@ class frmFichierPhoto : public forms::Form {
   void EcrireListeRecent(const QString& path);
   // Shows job.ImageTravail in imaOrigine; false (and the kit's error text) on failure.
   bool showWorkingImage();
+  // The pixels of a photo opened in two steps have landed (ChargerImage): its picture
+  // from the whole image, and the load's time; or, when they could not be read, the
+  // load's failure.
+  void pixelsLanded(bool ok, double landedMsAgo);
+  // Whether the photo just opened in two steps still shows its first picture, its pixels
+  // on their way (pixelsLanded has not run yet).
+  bool pixelsAwaited() const;
   // Resamples to the output format; false (reported) when the kit failed.
   bool CalculRedim(int16_t methode);
 
@@ -225,9 +244,15 @@ class frmFichierPhoto : public forms::Form {
   void VScroll1_Change();
   void SauvegarderTablesMesure();
   void placeScrollBars();
+  // The size the picture of an image of that size takes when fitted to the frame.
+  QSize fittedPicture(int width, int height) const;
 
   QString filtre_;
   QElapsedTimer chrono_;
+  // What imaOrigine showed when the first picture of a photo opened in two steps went in.
+  int firstPictureShown_ = -1;
+  // The photo opened in two steps whose pixels pixelsLanded is to hear of.
+  FIBITMAP* awaited_ = nullptr;
   QHash<QAction*, bool> menuWanted_;
   QHash<QString, bool> toolWanted_;
   bool layingOut_ = false;

@@ -217,7 +217,8 @@ void frmEditComments::AfficherInfosJpeg() {
 }
 
 void frmEditComments::AfficherVignette() {
-  if (!job.ImageTravail) return;
+  // A photo just opened may still be on its way: its thumbnail is made from all of it.
+  if (!job.ImageTravail || !IO_WaitForPixels(job.ImageTravail)) return;
   FIBITMAP* thumb = FreeImage_MakeThumbnail(job.ImageTravail, kThumbnailSide, TRUE);
   if (!thumb) return;
   picVignette->setPicture(QImage());

@@ -5,18 +5,24 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -55,6 +61,20 @@ std::unordered_map<FIBITMAP*, Mapping>& registry() {
 }
 
 QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+std::atomic<long>& lastPeakKb() {
+  static std::atomic<long> kb{0};
+  return kb;
+}
+
+// The peak resident memory of a running process, in kilobytes; 0 when it cannot be read.
+long peakKb(pid_t pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
 
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -113,6 +133,10 @@ class Helper {
 
   // Ends the helper for good and says how it had ended, if it had.
   QString stop() {
+    // Its peak memory, while it is there to ask: before its socket closes, which ends it
+    // (the system's count after its end would include the program's, which it shared
+    // until it started).
+    if (pid_ > 0) lastPeakKb().store(peakKb(pid_));
     closeFd(sock_);
     if (pid_ <= 0) return {};
     ::kill(pid_, SIGKILL);
@@ -136,14 +160,24 @@ class Helper {
   int sock_ = -1;
 };
 
-struct State {
+// A helper and the decodes it serves, one at a time.
+struct Lane {
   std::mutex mutex;
   Helper helper;
+};
+
+struct State {
+  std::mutex mutex;  // the settings below
   Policy policy = Policy::KeepRunning;
   QString program;
   int timeLimitMs = 0;
-  uint64_t serial = 0;
+  std::atomic<uint64_t> serial{0};
+  // The caller's decodes, and those of pixels that come later (loadPixelsLater), each
+  // with a helper of its own: a photo's full decode never holds up its first picture.
+  Lane lanes[2];
 };
+constexpr int kCallerLane = 0;
+constexpr int kBackgroundLane = 1;
 
 State& state() {
   static State s;
@@ -161,7 +195,13 @@ int limitFor(qint64 fileSize) {
   return static_cast<int>(std::min<qint64>(ms, 180000));
 }
 
-enum class Exchange { Answered, Ended, TimedOut, Garbage };
+enum class Exchange { Answered, Ended, TimedOut, Garbage, Cancelled };
+
+bool signalled(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
 
 bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
   char control[CMSG_SPACE(sizeof(int))] = {};
@@ -185,20 +225,22 @@ bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
 
 // Waits for the answer until the deadline; the head and the pixels come back as two
 // memory files (the pixels' only for an image read with them).
-Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::time_point deadline,
+// `cancelFd`, when given, ends the wait as soon as it can be read.
+Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::time_point deadline, int cancelFd,
                        decoder::Answer& answer, int& headFd, int& pixelsFd, QString* why) {
   headFd = pixelsFd = -1;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return Exchange::TimedOut;
-    pollfd p{sock, POLLIN, 0};
-    const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    pollfd p[2] = {{sock, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+    const int r = ::poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       *why = systemError(errno);
       return Exchange::Garbage;
     }
     if (r == 0) continue;
+    if (cancelFd >= 0 && p[1].revents) return Exchange::Cancelled;
     break;
   }
   // Room for more descriptors than two: any extra is closed, never left open.
@@ -307,16 +349,30 @@ FIBITMAP* buildBitmap(const decoder::Image& im, unsigned char* pixels) {
 
 }  // namespace
 
+namespace {
+// Ends every helper; each ends once its decode in progress has.
+void stopAll() {
+  for (Lane& lane : state().lanes) {
+    std::lock_guard lock(lane.mutex);
+    lane.helper.stop();
+  }
+}
+}  // namespace
+
 void setPolicy(Policy policy) {
-  std::lock_guard lock(state().mutex);
-  state().policy = policy;
-  state().helper.stop();
+  {
+    std::lock_guard lock(state().mutex);
+    state().policy = policy;
+  }
+  stopAll();
 }
 
 void setProgram(const QString& path) {
-  std::lock_guard lock(state().mutex);
-  state().program = path;
-  state().helper.stop();
+  {
+    std::lock_guard lock(state().mutex);
+    state().program = path;
+  }
+  stopAll();
 }
 
 QString program() {
@@ -330,17 +386,105 @@ void setTimeLimit(int milliseconds) {
 }
 
 long helperProcess() {
-  std::lock_guard lock(state().mutex);
-  return state().helper.running() ? static_cast<long>(state().helper.pid()) : 0;
+  Lane& lane = state().lanes[kCallerLane];
+  std::lock_guard lock(lane.mutex);
+  return lane.helper.running() ? static_cast<long>(lane.helper.pid()) : 0;
 }
 
-void stopHelper() {
-  std::lock_guard lock(state().mutex);
-  state().helper.stop();
+long lastHelperPeakKb() { return lastPeakKb().load(); }
+
+void stopHelper() { stopAll(); }
+
+namespace {
+
+// ---- pixels that come later
+
+// Tests hold the background decodes before they start (holdBackground).
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool held = false;
+};
+Gate& gate() {
+  static Gate g;
+  return g;
 }
+std::atomic<int>& settlingNow() {
+  static std::atomic<int> n{0};
+  return n;
+}
+
+// What the background decode of one image hands over; shared with its thread.
+struct Landing {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+  Outcome outcome;
+  std::chrono::steady_clock::time_point at;
+  int cancelFd = -1;  // an eventfd: readable once the decode is to stop
+};
+
+// An image whose pixels are being decoded, or were, until the image is released.
+struct Later {
+  std::shared_ptr<Landing> landing;
+  std::thread worker;
+  bool settled = false;
+  Outcome result;  // once settled: how it ended (dib: the image itself, when Ok)
+
+  void stop() {
+    if (!worker.joinable()) return;
+    const uint64_t one = 1;
+    if (landing->cancelFd >= 0 && ::write(landing->cancelFd, &one, sizeof one) < 0) {
+    }
+    {
+      std::lock_guard lock(gate().mutex);
+      gate().cv.notify_all();
+    }
+    worker.join();
+  }
+  ~Later() {
+    stop();
+    // Pixels that landed and were never put in place.
+    if (landing->outcome.dib) release(landing->outcome.dib);
+    if (landing->cancelFd >= 0) ::close(landing->cancelFd);
+  }
+};
+
+std::mutex& laterMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_map<FIBITMAP*, std::unique_ptr<Later>>& laters() {
+  static std::unordered_map<FIBITMAP*, std::unique_ptr<Later>> l;
+  return l;
+}
+std::function<void(FIBITMAP*, const Outcome&, double)>& onLanded() {
+  static std::function<void(FIBITMAP*, const Outcome&, double)> f;
+  return f;
+}
+
+Later* laterOf(FIBITMAP* image) {
+  std::lock_guard lock(laterMutex());
+  auto it = laters().find(image);
+  return it == laters().end() ? nullptr : it->second.get();
+}
+
+}  // namespace
 
 void release(FIBITMAP* dib) {
   if (!dib) return;
+  // An image whose pixels are on their way: their decode stops first.
+  std::unique_ptr<Later> later;
+  {
+    std::lock_guard lock(laterMutex());
+    auto it = laters().find(dib);
+    if (it != laters().end()) {
+      later = std::move(it->second);
+      laters().erase(it);
+    }
+  }
+  later.reset();
   Mapping m;
   {
     std::lock_guard lock(registryMutex());
@@ -364,8 +508,11 @@ void release(FIBITMAP* dib) {
   ::munmap(m.at, m.size);
 }
 
-Outcome load(const QString& path, int format, int flags) {
+namespace {
+
+Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cancelFd) {
   Outcome out;
+  out.path = path;
   const QByteArray name = QFile::encodeName(path);
   const int fileFd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fileFd < 0) {
@@ -403,14 +550,27 @@ Outcome load(const QString& path, int format, int flags) {
   request.flags = flags;
 
   State& s = state();
-  std::lock_guard lock(s.mutex);
-  const int limitMs = s.timeLimitMs > 0 ? s.timeLimitMs : limitFor(st.st_size);
+  int limitMs;
+  QString exe;
+  Policy policy;
+  {
+    std::lock_guard settings(s.mutex);
+    limitMs = s.timeLimitMs > 0 ? s.timeLimitMs : limitFor(st.st_size);
+    exe = s.program.isEmpty() ? defaultProgram() : s.program;
+    policy = s.policy;
+  }
   request.timeLimitSeconds = static_cast<uint32_t>(limitMs / 1000 + 1);
-  const QString exe = s.program.isEmpty() ? defaultProgram() : s.program;
+  std::lock_guard lock(lane.mutex);
+  Helper& helper = lane.helper;
+  if (signalled(cancelFd)) {
+    out.result = Result::HelperFailed;
+    out.detail = QStringLiteral("the decode was stopped");
+    return out;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
 
   auto helperFailed = [&](const QString& what) {
-    const QString ending = s.helper.stop();
+    const QString ending = helper.stop();
     out.result = Result::HelperFailed;
     out.detail = ending.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, ending);
     return out;
@@ -418,37 +578,38 @@ Outcome load(const QString& path, int format, int flags) {
 
   // An idle helper never writes: a socket with anything to read, or closed, is one
   // that has gone since the last decode.
-  if (s.helper.running()) {
-    pollfd p{s.helper.socket(), POLLIN, 0};
-    if (::poll(&p, 1, 0) != 0) s.helper.stop();
+  if (helper.running()) {
+    pollfd p{helper.socket(), POLLIN, 0};
+    if (::poll(&p, 1, 0) != 0) helper.stop();
   }
   // A helper kept from an earlier decode may still have gone since: then one new try.
   bool sent = false;
   for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-    const bool fresh = !s.helper.running();
+    const bool fresh = !helper.running();
     if (fresh) {
       QString why;
-      if (!s.helper.start(exe, &why)) {
+      if (!helper.start(exe, &why)) {
         out.result = Result::HelperFailed;
         out.detail = why;
         return out;
       }
     }
     request.serial = ++s.serial;
-    sent = sendRequest(s.helper.socket(), request, fileFd);
+    sent = sendRequest(helper.socket(), request, fileFd);
     if (!sent && fresh) return helperFailed(QStringLiteral("the decoder took no file"));
-    if (!sent) s.helper.stop();
+    if (!sent) helper.stop();
   }
 
   decoder::Answer answer;
   int headFd = -1, pixelsFd = -1;
   QString why;
-  switch (receiveAnswer(s.helper.socket(), request.serial, deadline, answer, headFd, pixelsFd, &why)) {
+  switch (receiveAnswer(helper.socket(), request.serial, deadline, cancelFd, answer, headFd, pixelsFd, &why)) {
     case Exchange::Answered: break;
     case Exchange::TimedOut:
       return helperFailed(QStringLiteral("the decoder ran past its time limit of %1 s").arg(limitMs / 1000.0, 0, 'f', limitMs % 1000 ? 1 : 0));
     case Exchange::Ended: return helperFailed(QStringLiteral("the decoder stopped"));
     case Exchange::Garbage: return helperFailed(QStringLiteral("the decoder gave %1").arg(why));
+    case Exchange::Cancelled: return helperFailed(QStringLiteral("the decode was stopped"));
   }
   struct Fds {
     int& head;
@@ -476,9 +637,10 @@ Outcome load(const QString& path, int format, int flags) {
   out.messages = QString::fromLocal8Bit(image.messages.data(), static_cast<qsizetype>(image.messages.size()));
   if (image.status != decoder::Status::Ok) {
     // FreeImage may have left its heap in any state while it failed.
-    s.helper.stop();
+    helper.stop();
     out.result = image.status == decoder::Status::UnknownFormat ? Result::UnknownFormat
                  : image.status == decoder::Status::NoMemory    ? Result::NoMemory
+                 : image.status == decoder::Status::TooLarge    ? Result::TooLarge
                                                                  : Result::CannotRead;
     return out;
   }
@@ -506,10 +668,128 @@ Outcome load(const QString& path, int format, int flags) {
     std::lock_guard reg(registryMutex());
     registry()[dib] = Mapping{at, size};
   }
-  if (s.policy == Policy::PerDecode || !image.messages.empty()) s.helper.stop();
+  if (policy == Policy::PerDecode || !image.messages.empty()) helper.stop();
   out.result = Result::Ok;
   out.dib = dib;
   return out;
 }
+
+// The same image as far as its pixels go: what the header said is what was decoded.
+bool sameImage(FIBITMAP* a, FIBITMAP* b) {
+  return FreeImage_GetImageType(a) == FreeImage_GetImageType(b) && FreeImage_GetWidth(a) == FreeImage_GetWidth(b) &&
+         FreeImage_GetHeight(a) == FreeImage_GetHeight(b) && FreeImage_GetBPP(a) == FreeImage_GetBPP(b);
+}
+
+// On the program's event loop, once the pixels of `image` have landed.
+void landed(FIBITMAP* image, const std::shared_ptr<Landing>& landing) {
+  {
+    std::lock_guard lock(laterMutex());
+    auto it = laters().find(image);
+    // Released since (or another image at the same address): nothing to say.
+    if (it == laters().end() || it->second->landing != landing) return;
+  }
+  const Outcome result = settle(image);
+  const double ago = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - landing->at).count();
+  if (onLanded()) onLanded()(image, result, ago);
+}
+
+}  // namespace
+
+Outcome load(const QString& path, int format, int flags) {
+  return loadOn(state().lanes[kCallerLane], path, format, flags, -1);
+}
+
+bool loadPixelsLater(FIBITMAP* image, const QString& path, int format, int flags) {
+  if (!image || FreeImage_HasPixels(image) || laterOf(image)) return false;
+  auto later = std::make_unique<Later>();
+  auto landing = std::make_shared<Landing>();
+  landing->cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (landing->cancelFd < 0) return false;
+  later->landing = landing;
+  try {
+    later->worker = std::thread([image, landing, path, format, flags] {
+      {
+        std::unique_lock lock(gate().mutex);
+        gate().cv.wait(lock, [&] { return !gate().held || signalled(landing->cancelFd); });
+      }
+      Outcome o = loadOn(state().lanes[kBackgroundLane], path, format, flags, landing->cancelFd);
+      {
+        std::lock_guard lock(landing->mutex);
+        landing->outcome = std::move(o);
+        landing->done = true;
+        landing->at = std::chrono::steady_clock::now();
+      }
+      landing->cv.notify_all();
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [image, landing] { landed(image, landing); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  std::lock_guard lock(laterMutex());
+  laters()[image] = std::move(later);
+  return true;
+}
+
+bool pixelsPending(FIBITMAP* image) {
+  const Later* l = laterOf(image);
+  return l && !l->settled;
+}
+
+Outcome settle(FIBITMAP* image) {
+  Later* l = laterOf(image);
+  if (!l) {
+    Outcome ok;
+    ok.result = Result::Ok;
+    ok.dib = image;
+    return ok;
+  }
+  if (l->settled) return l->result;
+  {
+    ++settlingNow();
+    std::unique_lock lock(l->landing->mutex);
+    l->landing->cv.wait(lock, [&] { return l->landing->done; });
+    --settlingNow();
+  }
+  l->worker.join();
+  Outcome o = std::move(l->landing->outcome);
+  l->landing->outcome = Outcome();
+  if (o.result == Result::Ok && !sameImage(image, o.dib)) {
+    release(o.dib);
+    o.dib = nullptr;
+    o.result = Result::HelperFailed;
+    o.detail = QStringLiteral("the file changed while it was read");
+  }
+  if (o.result == Result::Ok) {
+    // The decoded bitmap's insides go into the image the caller holds, whose address
+    // others keep: a FIBITMAP is a box around one pointer to its data (FreeImage.h).
+    std::swap(image->data, o.dib->data);
+    {
+      std::lock_guard reg(registryMutex());
+      auto it = registry().find(o.dib);
+      if (it != registry().end()) {
+        registry()[image] = it->second;
+        registry().erase(it);
+      }
+    }
+    FreeImage_Unload(o.dib);  // the header's insides, now
+    o.dib = image;
+  }
+  l->settled = true;
+  l->result = o;
+  return o;
+}
+
+void setOnPixelsLanded(std::function<void(FIBITMAP*, const Outcome&, double)> f) { onLanded() = std::move(f); }
+
+void holdBackground(bool held) {
+  {
+    std::lock_guard lock(gate().mutex);
+    gate().held = held;
+  }
+  gate().cv.notify_all();
+}
+
+int settling() { return settlingNow().load(); }
 
 }  // namespace imagekit::decoding

@@ -15,9 +15,12 @@
 // - Coordinates are in pixels from the top-left corner; colours are 0x00BBGGRR.
 // - A "picture" is a QImage; the render and drawing operations draw into a QImage (a
 //   picture box's persistent image) or through a QPainter.
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "platform/Screen.h"
 
@@ -36,6 +39,10 @@ QString Error_GetLast();
 // but is damaged (a JPEG cut short opens with its missing part grey): its messages, CR LF
 // between them. Empty after a clean read or a failure.
 QString Warning_GetLast();
+// Whether the last IO_LoadImage or IO_LoadHeader failed because the image, or what
+// reading its file asked for, is more than this computer can take (an image of 100 000 x
+// 100 000 pixels, a file that claims gigabytes it does not hold).
+bool Error_LoadTooLarge();
 // The desktop's properties; false when they cannot be read.
 bool Screen_Info(ScreenInfo& out);
 // The kit's name and version and FreeImage's credit, for the about window.
@@ -68,6 +75,23 @@ bool IO_LoadImage(const QString& path, ImageHandle& handle, int format = -1, int
 // effects. format receives the file's format (the imageformat numbers). A failure reads
 // as IO_LoadImage's.
 bool IO_LoadHeader(const QString& path, ImageHandle& handle, int& format);
+// The second step of opening a photo in two: `handle`, read by IO_LoadHeader from `path`,
+// gets its pixels from a decode that goes on in the background (a helper of its own)
+// while the caller shows something else first. Meanwhile the image has its size, depth
+// and metadata; every kit operation that reads or changes its pixels waits for them (an
+// operation that fails because their decode failed gives the load's error), and freeing
+// the image stops the decode.
+bool IO_LoadPixelsLater(ImageHandle handle, const QString& path);
+// Whether the pixels of an image opened in two steps are still being decoded.
+bool Info_PixelsPending(ImageHandle handle);
+// Waits for those pixels: true once they are in place (at once for any other image),
+// false with the load's error when their decode failed.
+bool IO_WaitForPixels(ImageHandle handle);
+// Called on the program's event loop when the pixels of an image opened in two steps
+// have landed (not for an image freed before): the image, whether they are in place
+// (else Error_GetLast and Error_LoadTooLarge say why; Warning_GetLast gives FreeImage's
+// warnings), and how many milliseconds ago they landed. One callback at a time.
+void IO_OnPixelsLoaded(std::function<void(ImageHandle image, bool ok, double landedMsAgo)> callback);
 // FreeImage's load flag for a JPEG decoded smaller by the decoder itself (libjpeg's DCT
 // scaling by 1/2, 1/4 or 1/8): the largest reduction whose longer side stays at least
 // `side` pixels. For JPEG files only.
@@ -117,6 +141,10 @@ bool Convert_ImageToPicture(ImageHandle handle, QImage& picture);
 // pixels), read straight from the image: cheap for a large photo that is shown smaller
 // than it is. Factor 1 is Convert_ImageToPicture.
 bool Convert_ImageToPreview(ImageHandle handle, int factor, QImage& picture);
+// The part `part` (in its own pixels) of a picture of the image stretched to `size`, made
+// straight from the image, each pixel the mean of those under it: what a stretched
+// display shows, without a picture of the whole image.
+bool Convert_ImageToPictureScaled(ImageHandle handle, QSize size, QRect part, QImage& picture);
 // A picture's image into a new handle: 24 bits, or 32 when the picture has alpha.
 bool Convert_PictureToImage(const QImage& picture, ImageHandle& handle, int flags = 0);
 

@@ -17,6 +17,10 @@ QString& loadWarning() {
   static QString w;
   return w;
 }
+bool& loadTooLarge() {
+  static bool b = false;
+  return b;
+}
 
 void onLibraryMessage(FREE_IMAGE_FORMAT fif, const char* message) {
   QString text = QString::fromLocal8Bit(message ? message : "");
@@ -32,6 +36,7 @@ namespace imagekit {
 
 void setLastError(const QString& text) { lastError() = text; }
 void setLoadWarning(const QString& text) { loadWarning() = text; }
+void setLoadTooLarge(bool tooLarge) { loadTooLarge() = tooLarge; }
 void setLibraryMessage(const QString& text) { libraryMessage() = text.trimmed(); }
 
 void ensureStarted() {
@@ -93,6 +98,8 @@ FIBITMAP* toTrueColor(FIBITMAP* dib) {
 QString Error_GetLast() { return lastError(); }
 
 QString Warning_GetLast() { return loadWarning(); }
+
+bool Error_LoadTooLarge() { return loadTooLarge(); }
 
 bool Screen_Info(ScreenInfo& out) {
   auto s = screen::info();

@@ -1,4 +1,8 @@
 // Effects: each works on the handle's image and replaces it only on success.
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -6,11 +10,14 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Numbers.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
+#include "platform/imagekit/ParallelRows.h"
 #include "platform/imagekit/Resample.h"
 
 using imagekit::fail;
@@ -39,6 +46,7 @@ FREE_IMAGE_FILTER filterFor(int method) {
 bool Effect_Resize(ImageHandle& handle, int width, int height, int method) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Resize");
+  if (!imagekit::ready(handle, "Effect_Resize")) return false;
   width = std::max(width, 1);
   height = std::max(height, 1);
   // Our resampler gives FreeImage's results on every core; FreeImage keeps the rarer kinds.
@@ -53,6 +61,7 @@ bool Effect_Resize(ImageHandle& handle, int width, int height, int method) {
 bool Effect_Zoom(ImageHandle& handle, int left, int top, int right, int bottom) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Zoom");
+  if (!imagekit::ready(handle, "Effect_Zoom")) return false;
   const int w = static_cast<int>(FreeImage_GetWidth(handle));
   const int h = static_cast<int>(FreeImage_GetHeight(handle));
   if (left < 0 || top < 0 || right > w || bottom > h || left >= right || top >= bottom) {
@@ -68,6 +77,7 @@ bool Effect_Zoom(ImageHandle& handle, int left, int top, int right, int bottom) 
 bool Effect_Rotate90(ImageHandle& handle, int angle) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Rotate90");
+  if (!imagekit::ready(handle, "Effect_Rotate90")) return false;
   if (angle % 90 != 0) return fail("Effect_Rotate90", QStringLiteral("%1 degrees is not a quarter turn").arg(angle));
   const int a = ((angle % 360) + 360) % 360;
   if (a == 0) return true;
@@ -90,6 +100,7 @@ bool Effect_Rotate90(ImageHandle& handle, int angle) {
 bool Effect_Invert(ImageHandle& handle) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Effect_Invert");
+  if (!imagekit::ready(handle, "Effect_Invert")) return false;
   const FREE_IMAGE_TYPE type = FreeImage_GetImageType(handle);
   const unsigned bpp = FreeImage_GetBPP(handle);
   if (type == FIT_BITMAP && (bpp == 24 || bpp == 32)) {
@@ -128,6 +139,7 @@ bool Effect_SetTransparentColor(ImageHandle& handle, OleColor color, int alpha, 
   imagekit::ensureStarted();
   const char* op = "Effect_SetTransparentColor";
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   if (flags != 0) return fail(op, QStringLiteral("unknown flags %1").arg(flags));
   if (alpha < 0 || alpha > 255) return fail(op, QStringLiteral("see-through level %1 outside 0 to 255").arg(alpha));
   const bool wasTransparent = isTransparent32(handle);
@@ -162,6 +174,7 @@ bool Effect_OverlayPicture(ImageHandle& destination, ImageHandle source, int x, 
   const char* op = "Effect_OverlayPicture";
   if (!destination) return failNoImage(op);
   if (!source) return fail(op, QStringLiteral("no image to paste (the source handle is 0)"));
+  if (!imagekit::ready(destination, op) || !imagekit::ready(source, op)) return false;
   if (alpha < 0 || alpha > 255) return fail(op, QStringLiteral("opacity %1 outside 0 to 255").arg(alpha));
   FIBITMAP* d = imagekit::toTrueColor(destination);
   if (!d) return fail(op, QStringLiteral("cannot convert the destination image"));
@@ -216,6 +229,7 @@ bool Effect_OverlayText(ImageHandle& handle, const QString& text, int top, int l
   imagekit::ensureStarted();
   const char* op = "Effect_OverlayText";
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   if (horizontalAlign != textalign::Center && horizontalAlign != textalign::Left &&
       horizontalAlign != textalign::Right) {
     return fail(op, QStringLiteral("horizontal alignment %1 is not 0, 3 or 4").arg(horizontalAlign));
@@ -330,6 +344,7 @@ template <class Work>
 bool onTrueColor(const char* op, ImageHandle& handle, Work work) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   FIBITMAP* tc = imagekit::toTrueColor(handle);
   if (!tc) return fail(op, QStringLiteral("cannot convert this image to 24 bits"));
   FIBITMAP* out = work(tc);
@@ -452,6 +467,91 @@ bool relief(const char* op, ImageHandle& handle, bool stronger, bool grey, bool 
   });
 }
 
+}  // namespace
+
+namespace imagekit {
+
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The byte permutes of AVX-512 VBMI look 64 bytes up in a 256-entry table at once: the
+// whole table in four registers, bit 7 choosing the half. Returns the bytes done (a
+// multiple of 64); in 32 bits (keepAlpha) every fourth byte keeps its value.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t lookUpWide(BYTE* p, size_t n, const BYTE* lut,
+                                                                          bool keepAlpha) {
+  const __m512i t0 = _mm512_loadu_si512(lut), t1 = _mm512_loadu_si512(lut + 64);
+  const __m512i t2 = _mm512_loadu_si512(lut + 128), t3 = _mm512_loadu_si512(lut + 192);
+  const __mmask64 alpha = keepAlpha ? __mmask64(0x8888888888888888ull) : __mmask64(0);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i x = _mm512_loadu_si512(p + i);
+    const __m512i low = _mm512_permutex2var_epi8(t0, x, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, x, t3);
+    const __m512i looked = _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+    _mm512_storeu_si512(p + i, _mm512_mask_blend_epi8(alpha, looked, x));
+  }
+  return i;
+}
+bool wideLookUp() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+#else
+size_t lookUpWide(BYTE*, size_t, const BYTE*, bool) { return 0; }
+bool wideLookUp() { return false; }
+#endif
+
+}  // namespace
+
+bool adjustGamma(FIBITMAP* dib, double gamma, int threads, bool wide) {
+  if (!dib || !(gamma > 0) || FreeImage_GetImageType(dib) != FIT_BITMAP || !FreeImage_HasPixels(dib)) return false;
+  const unsigned bpp = FreeImage_GetBPP(dib);
+  if (bpp != 24 && bpp != 32) return false;
+  // FreeImage's own table, to the last rounding.
+  BYTE lut[256];
+  const double exponent = 1 / gamma;
+  const double v = 255.0 * std::pow(255.0, -exponent);
+  for (int i = 0; i < 256; ++i) {
+    const double color = std::min(std::pow(double(i), exponent) * v, 255.0);
+    lut[i] = static_cast<BYTE>(std::floor(color + 0.5));
+  }
+  wide = wide && wideLookUp();
+  // Without the wide look-up, two bytes at a time (half the loads of one a byte): a
+  // table for two colour bytes, and in 32 bits one for red beside alpha, which it keeps.
+  std::vector<uint16_t> pair(wide ? 0 : 65536), redAlpha(!wide && bpp == 32 ? 65536 : 0);
+  for (unsigned i = 0; i < pair.size(); ++i) pair[i] = static_cast<uint16_t>(lut[i & 0xFF] | (lut[i >> 8] << 8));
+  for (unsigned i = 0; i < redAlpha.size(); ++i) redAlpha[i] = static_cast<uint16_t>(lut[i & 0xFF] | (i & 0xFF00));
+  static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2 && FI_RGBA_ALPHA == 3,
+                "pixels stored blue, green, red, alpha");
+  const size_t line = size_t(FreeImage_GetWidth(dib)) * (bpp / 8);
+  const int height = static_cast<int>(FreeImage_GetHeight(dib));
+  const uint16_t* colours = pair.data();
+  const uint16_t* high = bpp == 32 ? redAlpha.data() : colours;  // the upper half of each 4 bytes
+  // A thread is worth starting for megabytes of work only: the wide look-up goes at the
+  // memory's pace (a 12 MP photo is a thread's work), the portable one at a fifth of it.
+  const int fewest = static_cast<int>(std::max<size_t>(16, (size_t(wide ? 32 : 4) << 20) / std::max<size_t>(line, 1)));
+  return parallelRows(height, threads, [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      BYTE* p = FreeImage_GetScanLine(dib, y);
+      size_t i = wide ? lookUpWide(p, line, lut, bpp == 32) : 0;
+      for (; !wide && i + 8 <= line; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        w = uint64_t(colours[w & 0xFFFF]) | uint64_t(high[(w >> 16) & 0xFFFF]) << 16 |
+            uint64_t(colours[(w >> 32) & 0xFFFF]) << 32 | uint64_t(high[w >> 48]) << 48;
+        std::memcpy(p + i, &w, 8);
+      }
+      // The end of a row, a byte at a time (in 32 bits, alpha left alone).
+      for (; i < line; ++i)
+        if (bpp == 24 || (i & 3) != 3) p[i] = lut[p[i]];
+    }
+  }, fewest);
+}
+
+}  // namespace imagekit
+
+namespace {
+
 bool validPercent(double v) { return v >= -100.0 && v <= 100.0; }
 
 }  // namespace
@@ -482,7 +582,7 @@ bool Effect_Gamma(ImageHandle& handle, double gamma) {
     return fail("Effect_Gamma", QStringLiteral("gamma %1 is not above 0").arg(gamma));
   }
   return onTrueColor("Effect_Gamma", handle, [&](FIBITMAP* tc) -> FIBITMAP* {
-    return FreeImage_AdjustGamma(tc, gamma) ? tc : nullptr;
+    return imagekit::adjustGamma(tc, gamma) ? tc : nullptr;
   });
 }
 

@@ -59,30 +59,22 @@ FIBITMAP* writableFor(FREE_IMAGE_FORMAT fif, FIBITMAP* dib) {
 
 }  // namespace
 
-namespace {
+namespace imagekit {
 
-// The read shared by IO_LoadImage and IO_LoadHeader; `found` receives the format read.
-bool loadFile(const char* op, const QString& path, ImageHandle& handle, int format, int flags, int* found) {
-  imagekit::ensureStarted();
-  imagekit::setLoadWarning({});
-  if (path.isEmpty()) return fail(op, QStringLiteral("no file name"));
-  QFileInfo info(path);
-  if (!info.exists()) return fail(op, QStringLiteral("file not found: %1").arg(path));
-  if (info.isDir()) return fail(op, QStringLiteral("%1 is a folder").arg(path));
-  if (format != -1 && !knownFormat(format)) return fail(op, QStringLiteral("unknown format number %1").arg(format));
-
-  // Read in the helper process: whatever the file does to FreeImage stays there.
-  using imagekit::decoding::Result;
-  const imagekit::decoding::Outcome r = imagekit::decoding::load(path, format, flags);
+bool failLoad(const char* op, const decoding::Outcome& r) {
+  using decoding::Result;
+  const QString& path = r.path;
   // FreeImage's last word on a failure goes into the error text, as before.
-  imagekit::setLibraryMessage(r.result == Result::Ok ? QString() : r.messages.section(u'\n', -1));
+  setLibraryMessage(r.messages.section(u'\n', -1));
   switch (r.result) {
-    case Result::Ok: break;
+    case Result::Ok: return true;
     case Result::NotFound: return fail(op, QStringLiteral("file not found: %1").arg(path));
     case Result::NotAFile: return fail(op, QStringLiteral("%1 is not a file").arg(path));
     case Result::CannotOpen: return fail(op, QStringLiteral("cannot read %1: %2").arg(path, r.detail));
     case Result::Empty: return fail(op, QStringLiteral("%1 is empty").arg(path));
-    case Result::TooLarge: return fail(op, QStringLiteral("%1 is too large").arg(path));
+    case Result::TooLarge:
+      setLoadTooLarge(true);
+      return fail(op, QStringLiteral("the image in %1 is too large for this computer").arg(path));
     case Result::UnknownFormat: return fail(op, QStringLiteral("%1 is not an image of a known format").arg(path));
     case Result::CannotRead:
       return fail(op, QStringLiteral("cannot read the %1 image in %2")
@@ -90,6 +82,33 @@ bool loadFile(const char* op, const QString& path, ImageHandle& handle, int form
     case Result::NoMemory: return fail(op, QStringLiteral("not enough memory for the image in %1").arg(path));
     case Result::HelperFailed: return fail(op, QStringLiteral("cannot read the image in %1: %2").arg(path, r.detail));
   }
+  return false;
+}
+
+bool ready(FIBITMAP* image, const char* operation) {
+  if (!image) return true;
+  const decoding::Outcome o = decoding::settle(image);
+  return o.result == decoding::Result::Ok || failLoad(operation, o);
+}
+
+}  // namespace imagekit
+
+namespace {
+
+// The read shared by IO_LoadImage and IO_LoadHeader; `found` receives the format read.
+bool loadFile(const char* op, const QString& path, ImageHandle& handle, int format, int flags, int* found) {
+  imagekit::ensureStarted();
+  imagekit::setLoadWarning({});
+  imagekit::setLoadTooLarge(false);
+  if (path.isEmpty()) return fail(op, QStringLiteral("no file name"));
+  QFileInfo info(path);
+  if (!info.exists()) return fail(op, QStringLiteral("file not found: %1").arg(path));
+  if (info.isDir()) return fail(op, QStringLiteral("%1 is a folder").arg(path));
+  if (format != -1 && !knownFormat(format)) return fail(op, QStringLiteral("unknown format number %1").arg(format));
+
+  // Read in the helper process: whatever the file does to FreeImage stays there.
+  const imagekit::decoding::Outcome r = imagekit::decoding::load(path, format, flags);
+  if (r.result != imagekit::decoding::Result::Ok) return imagekit::failLoad(op, r);
   imagekit::setLoadWarning(r.messages.split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("\r\n")));
   imagekit::replace(handle, r.dib);
   if (found) *found = r.format;
@@ -100,6 +119,42 @@ bool loadFile(const char* op, const QString& path, ImageHandle& handle, int form
 
 bool IO_LoadImage(const QString& path, ImageHandle& handle, int format, int flags) {
   return loadFile("IO_LoadImage", path, handle, format, flags, nullptr);
+}
+
+bool IO_LoadPixelsLater(ImageHandle handle, const QString& path) {
+  imagekit::ensureStarted();
+  const char* op = "IO_LoadImage";
+  if (!handle) return failNoImage(op);
+  if (FreeImage_HasPixels(handle)) return true;
+  if (!imagekit::decoding::loadPixelsLater(handle, path, -1, 0))
+    return fail(op, QStringLiteral("cannot start reading the image in %1").arg(path));
+  return true;
+}
+
+bool Info_PixelsPending(ImageHandle handle) { return handle && imagekit::decoding::pixelsPending(handle); }
+
+bool IO_WaitForPixels(ImageHandle handle) {
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("IO_WaitForPixels");
+  return imagekit::ready(handle, "IO_WaitForPixels");
+}
+
+void IO_OnPixelsLoaded(std::function<void(ImageHandle, bool, double)> callback) {
+  if (!callback) {
+    imagekit::decoding::setOnPixelsLanded(nullptr);
+    return;
+  }
+  imagekit::decoding::setOnPixelsLanded(
+      [callback = std::move(callback)](FIBITMAP* image, const imagekit::decoding::Outcome& o, double ago) {
+        imagekit::ensureStarted();
+        imagekit::setLoadTooLarge(false);
+        const bool ok = o.result == imagekit::decoding::Result::Ok;
+        if (ok)
+          imagekit::setLoadWarning(o.messages.split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("\r\n")));
+        else
+          imagekit::failLoad("IO_LoadImage", o);
+        callback(image, ok, ago);
+      });
 }
 
 bool IO_LoadHeader(const QString& path, ImageHandle& handle, int& format) {
@@ -114,6 +169,7 @@ bool IO_SaveImage(ImageHandle handle, const QString& path, int format, int flags
   imagekit::ensureStarted();
   const char* op = "IO_SaveImage";
   if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
   if (path.isEmpty()) return fail(op, QStringLiteral("no file name"));
   if (!knownFormat(format) || !FreeImage_FIFSupportsWriting(static_cast<FREE_IMAGE_FORMAT>(format))) {
     return fail(op, QStringLiteral("format number %1 cannot be written").arg(format));
@@ -154,6 +210,7 @@ bool IO_DestroyImage(ImageHandle& handle) {
 bool IO_Copy(ImageHandle source, ImageHandle& destination) {
   imagekit::ensureStarted();
   if (!source) return failNoImage("IO_Copy");
+  if (!imagekit::ready(source, "IO_Copy")) return false;
   FIBITMAP* copy = FreeImage_Clone(source);
   if (!copy) return fail("IO_Copy", QStringLiteral("not enough memory for a copy"));
   imagekit::replace(destination, copy);
@@ -215,6 +272,8 @@ int Info_Height(ImageHandle handle) {
 bool Info_ALL(ImageHandle handle, ImageInfo& info) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Info_ALL");
+  // The pixels' address is among the facts: they must be there.
+  if (!imagekit::ready(handle, "Info_ALL")) return false;
   info.width = static_cast<int>(FreeImage_GetWidth(handle));
   info.height = static_cast<int>(FreeImage_GetHeight(handle));
   info.bitsPerPixel = static_cast<int>(FreeImage_GetBPP(handle));
@@ -227,9 +286,10 @@ bool Info_ALL(ImageHandle handle, ImageInfo& info) {
 }
 
 bool Info_ALL(ImageHandle handle, int& width, int& height) {
-  ImageInfo i;
-  if (!Info_ALL(handle, i)) return false;
-  width = i.width;
-  height = i.height;
+  imagekit::ensureStarted();
+  if (!handle) return failNoImage("Info_ALL");
+  // The size alone: an image whose pixels are on their way has it already.
+  width = static_cast<int>(FreeImage_GetWidth(handle));
+  height = static_cast<int>(FreeImage_GetHeight(handle));
   return true;
 }

@@ -166,6 +166,8 @@ bool Metadata_Get_Comments(ImageHandle handle, QString& text) {
 bool Metadata_Set_Comments(ImageHandle handle, const QString& text) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Metadata_Set_Comments");
+  // Set on the image once its pixels are in place, so that it stays.
+  if (!imagekit::ready(handle, "Metadata_Set_Comments")) return false;
   // Earlier comments go, whatever their form, so only this text is written.
   for (const TagRow& r : tagsOf(handle, FIMD_COMMENTS)) {
     int number = 0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -12,6 +13,7 @@
 
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/KitInternal.h"
+#include "platform/imagekit/ParallelRows.h"
 
 using imagekit::fail;
 using imagekit::failNoImage;
@@ -141,6 +143,7 @@ QImage toQImage(FIBITMAP* dib) {
 bool Convert_ImageToPicture(ImageHandle handle, QImage& picture) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Convert_ImageToPicture");
+  if (!imagekit::ready(handle, "Convert_ImageToPicture")) return false;
   QImage img = imagekit::toQImage(handle);
   if (img.isNull()) return fail("Convert_ImageToPicture", QStringLiteral("the image cannot be converted (not enough memory?)"));
   picture = std::move(img);
@@ -150,6 +153,7 @@ bool Convert_ImageToPicture(ImageHandle handle, QImage& picture) {
 bool Convert_ImageToPreview(ImageHandle handle, int factor, QImage& picture) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Convert_ImageToPreview");
+  if (!imagekit::ready(handle, "Convert_ImageToPreview")) return false;
   if (factor < 1) return fail("Convert_ImageToPreview", QStringLiteral("factor %1").arg(factor));
   const unsigned bpp = FreeImage_GetBPP(handle);
   const bool direct = FreeImage_GetImageType(handle) == FIT_BITMAP && (bpp == 24 || bpp == 32);
@@ -196,6 +200,73 @@ bool Convert_ImageToPreview(ImageHandle handle, int factor, QImage& picture) {
   return true;
 }
 
+bool Convert_ImageToPictureScaled(ImageHandle handle, QSize size, QRect part, QImage& picture) {
+  imagekit::ensureStarted();
+  const char* op = "Convert_ImageToPictureScaled";
+  if (!handle) return failNoImage(op);
+  if (!imagekit::ready(handle, op)) return false;
+  if (size.isEmpty()) return fail(op, QStringLiteral("empty size %1 x %2").arg(size.width()).arg(size.height()));
+  part = part.intersected(QRect(QPoint(0, 0), size));
+  if (part.isEmpty()) return fail(op, QStringLiteral("the part asked is outside the picture"));
+  FIBITMAP* src = handle;
+  const unsigned depth = FreeImage_GetBPP(handle);
+  if (FreeImage_GetImageType(handle) != FIT_BITMAP || (depth != 24 && depth != 32)) {
+    src = imagekit::toTrueColor(handle);
+    if (!src) return fail(op, QStringLiteral("the image cannot be converted"));
+  }
+  struct Release {
+    FIBITMAP* made;
+    ~Release() {
+      if (made) FreeImage_Unload(made);
+    }
+  } release{src != handle ? src : nullptr};
+  const int w = static_cast<int>(FreeImage_GetWidth(src));
+  const int h = static_cast<int>(FreeImage_GetHeight(src));
+  const int step = static_cast<int>(FreeImage_GetBPP(src) / 8);
+  const bool alpha = step == 4 && FreeImage_IsTransparent(src);
+  QImage img(part.size(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (img.isNull()) return fail(op, QStringLiteral("not enough memory"));
+  // Each pixel of the picture is the mean of the image's pixels under it (at least one):
+  // a reduction reads every pixel once, an enlargement repeats them.
+  auto span = [](int i, int out, int in) {
+    const int from = static_cast<int>(int64_t(i) * in / out);
+    return std::pair{from, std::max(from + 1, static_cast<int>(int64_t(i + 1) * in / out))};
+  };
+  std::vector<std::pair<int, int>> columns(static_cast<size_t>(part.width()));
+  for (int x = 0; x < part.width(); ++x) columns[size_t(x)] = span(part.left() + x, size.width(), w);
+  const bool done = imagekit::parallelRows(part.height(), 0, [&](int a, int b) {
+    std::vector<uint64_t> sums(size_t(part.width()) * 4);
+    for (int oy = a; oy < b; ++oy) {
+      const auto [r0, r1] = span(part.top() + oy, size.height(), h);
+      std::fill(sums.begin(), sums.end(), uint64_t(0));
+      for (int r = r0; r < r1; ++r) {
+        const BYTE* row = FreeImage_GetScanLine(src, h - 1 - r);
+        for (int ox = 0; ox < part.width(); ++ox) {
+          uint64_t* acc = &sums[size_t(ox) * 4];
+          const auto [c0, c1] = columns[size_t(ox)];
+          for (const BYTE* p = row + size_t(c0) * step; p < row + size_t(c1) * step; p += step) {
+            acc[0] += p[FI_RGBA_RED];
+            acc[1] += p[FI_RGBA_GREEN];
+            acc[2] += p[FI_RGBA_BLUE];
+            acc[3] += alpha ? p[FI_RGBA_ALPHA] : 255u;
+          }
+        }
+      }
+      auto* out = reinterpret_cast<QRgb*>(img.scanLine(oy));
+      for (int ox = 0; ox < part.width(); ++ox) {
+        const auto [c0, c1] = columns[size_t(ox)];
+        const uint64_t n = uint64_t(r1 - r0) * uint64_t(c1 - c0);
+        const uint64_t* acc = &sums[size_t(ox) * 4];
+        out[ox] = qRgba(int((acc[0] + n / 2) / n), int((acc[1] + n / 2) / n), int((acc[2] + n / 2) / n),
+                        alpha ? int((acc[3] + n / 2) / n) : 255);
+      }
+    }
+  });
+  if (!done) return fail(op, QStringLiteral("not enough memory"));
+  picture = std::move(img);
+  return true;
+}
+
 bool Convert_PictureToImage(const QImage& picture, ImageHandle& handle, int flags) {
   imagekit::ensureStarted();
   if (picture.isNull()) return fail("Convert_PictureToImage", QStringLiteral("the picture is empty"));
@@ -210,6 +281,7 @@ bool Render_Normal(ImageHandle handle, QPainter& target, int dx, int dy, int dw,
                    int sx, int sy, int sw, int sh, unsigned rasterOp) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Render_Normal");
+  if (!imagekit::ready(handle, "Render_Normal")) return false;
   if (rasterOp != SRCCOPY) return fail("Render_Normal", QStringLiteral("raster operation %1 is not supported").arg(rasterOp, 0, 16));
   if (!target.isActive()) return fail("Render_Normal", QStringLiteral("the target cannot be drawn on"));
   const QImage img = imagekit::toQImage(handle);
@@ -239,6 +311,7 @@ bool Render_Normal(ImageHandle handle, QImage& target, int dx, int dy, int dw, i
 bool Render_Transparent(ImageHandle handle, QPainter& target, int x, int y) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Render_Transparent");
+  if (!imagekit::ready(handle, "Render_Transparent")) return false;
   if (!target.isActive()) return fail("Render_Transparent", QStringLiteral("the target cannot be drawn on"));
   const QImage img = imagekit::toQImage(handle);
   if (img.isNull()) return fail("Render_Transparent", QStringLiteral("the image cannot be converted"));
@@ -261,6 +334,7 @@ bool Color_GetPixel(ImageHandle handle, int x, int y, OleColor& color) {
   imagekit::ensureStarted();
   color = 0;
   if (!handle) return failNoImage("Color_GetPixel");
+  if (!imagekit::ready(handle, "Color_GetPixel")) return false;
   const int w = static_cast<int>(FreeImage_GetWidth(handle));
   const int h = static_cast<int>(FreeImage_GetHeight(handle));
   if (x < 0 || y < 0 || x >= w || y >= h) {
@@ -361,6 +435,7 @@ bool Clipboard_Get(ImageHandle& handle) {
 bool Clipboard_Set(ImageHandle handle) {
   imagekit::ensureStarted();
   if (!handle) return failNoImage("Clipboard_Set");
+  if (!imagekit::ready(handle, "Clipboard_Set")) return false;
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     return fail("Clipboard_Set", QStringLiteral("no clipboard in this process"));
   }

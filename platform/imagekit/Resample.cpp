@@ -1,5 +1,7 @@
 #include "platform/imagekit/Resample.h"
 
+#include "platform/imagekit/ParallelRows.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -294,40 +296,6 @@ void shrinkRows(const Plane<uint8_t>& src, const Plane<uint8_t>& dst, const Weig
   }
 }
 
-// Runs body(begin, end) over [0, n) in slices on up to `threads` threads; false when a
-// slice ran out of memory (its rows are then not all done).
-template <class F>
-bool parallelRows(int n, int threads, F&& body) {
-  std::atomic<bool> ok{true};
-  auto slice = [&](int a, int b) {
-    try {
-      body(a, b);
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  };
-  threads = std::max(1, std::min(threads, n / 16));
-  if (threads == 1) {
-    slice(0, n);
-    return ok;
-  }
-  std::vector<std::thread> pool;
-  try {
-    pool.reserve(threads - 1);
-    for (int i = 1; i < threads; ++i)
-      pool.emplace_back([&, i] {
-        slice(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads));
-      });
-  } catch (const std::exception&) {
-    // No more threads: this one does the slices that have none.
-    for (int i = static_cast<int>(pool.size()) + 1; i < threads; ++i)
-      slice(static_cast<int>(int64_t(n) * i / threads), static_cast<int>(int64_t(n) * (i + 1) / threads));
-  }
-  slice(0, static_cast<int>(int64_t(n) / threads));
-  for (std::thread& t : pool) t.join();
-  return ok;
-}
-
 Plane<uint8_t> view(FIBITMAP* dib) {
   return {FreeImage_GetBits(dib), static_cast<int>(FreeImage_GetWidth(dib)), static_cast<int>(FreeImage_GetHeight(dib)),
           FreeImage_GetPitch(dib)};
@@ -366,7 +334,7 @@ FIBITMAP* resample(FIBITMAP* src, int width, int height, FREE_IMAGE_FILTER filte
   const int channels = static_cast<int>(bpp / 8);
   const int srcW = static_cast<int>(FreeImage_GetWidth(src));
   const int srcH = static_cast<int>(FreeImage_GetHeight(src));
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = threadsFor(threads);
 
   const Weights tx = weights(filter, width, srcW);
   const Weights ty = weights(filter, height, srcH);

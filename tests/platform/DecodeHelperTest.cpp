@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -315,11 +317,14 @@ TEST_F(DecodeHelper, AHelperThatFailsEndsTheLoadNotTheProgram) {
     const char* fakeMode;
     const char* cause;
   };
+  // Each stand-in dies, answers at once or never answers at all: the time limit is met
+  // only by the one that sleeps, and is far from what the others take on a busy machine.
   const Case cases[] = {
       {"crash", "kill -SEGV $$", nullptr, "signal 11"},
-      {"hang", "exec sleep 30", nullptr, "the decoder ran past its time limit of 0.4 s"},
+      {"abort", "kill -ABRT $$", nullptr, "signal 6"},
+      {"hang", "exec sleep 600", nullptr, "the decoder ran past its time limit of 0.4 s"},
       {"quiet exit", "exit 3", nullptr, "(exit code 3)"},
-      {"text instead of an answer", "printf 'not an answer' >&3; exec sleep 30", nullptr, "an answer that is not one"},
+      {"text instead of an answer", "printf 'not an answer' >&3; exec sleep 600", nullptr, "an answer that is not one"},
       {"unsealed block", {}, "unsealed", "unsealed or mismatched block"},
       {"block of another size", {}, "wrong-size", "unsealed or mismatched block"},
       {"answer to another request", {}, "wrong-serial", "an answer that is not one"},
@@ -330,9 +335,9 @@ TEST_F(DecodeHelper, AHelperThatFailsEndsTheLoadNotTheProgram) {
       {"pixels short of the image", {}, "pixels-short", "invalid answer: pixel bytes that do not match the image size"},
   };
   const QString photo = kittest::jpegWithExif(path("p.jpg"), kittest::exifBlock({{0x0110, 2, "X"}}, {}));
-  imagekit::decoding::setTimeLimit(400);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    imagekit::decoding::setTimeLimit(std::string_view(c.name) == "hang" ? 400 : 120000);
     if (c.fakeMode) {
       qputenv("OSTRAVEL_FAKE_DECODER", c.fakeMode);
       imagekit::decoding::setProgram(fake());
@@ -398,6 +403,60 @@ TEST_F(DecodeHelper, OneHelperServesEveryLoadAndANewOneFollowsAFailure) {
   EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
   IO_DestroyImage(h);
   IO_DestroyImage(a);
+}
+
+TEST_F(DecodeHelper, AnImageTooLargeForThisComputerFailsAtOnceAndSmall) {
+  // The header of a 30 GB image, and a chunk that claims 2 GB in a file of 83 bytes (the
+  // image library allocates and clears what it claims): both refused before the memory is
+  // taken, within the time limit the test sets, the helper ending small.
+  const std::vector<QString> files = {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))};
+  ASSERT_EQ(QFileInfo(files[1]).size(), 83);
+  imagekit::decoding::setTimeLimit(5000);
+  for (const QString& f : files) {
+    SCOPED_TRACE(f.toStdString());
+    for (bool headerOnly : {false, true}) {
+      // A helper of its own, whose whole life is this file.
+      imagekit::decoding::stopHelper();
+      ImageHandle h = kept();
+      ImageHandle before = h;
+      int format = 0;
+      EXPECT_FALSE(headerOnly ? IO_LoadHeader(f, h, format) : IO_LoadImage(f, h));
+      EXPECT_EQ(h, before);
+      EXPECT_TRUE(Error_LoadTooLarge());
+      EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: the image in " + f + " is too large for this computer"))
+          << Error_GetLast().toStdString();
+      // The helper that refused it has ended; the system counted its memory.
+      EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+      EXPECT_GT(imagekit::decoding::lastHelperPeakKb(), 0);
+      EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+      IO_DestroyImage(h);
+    }
+  }
+  // The next load is a sound one, and says nothing of size.
+  ImageHandle a = solid(20, 10, 0x00FF00);
+  ASSERT_TRUE(IO_SaveImage(a, path("a.png"), imageformat::PNG, 0, true));
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("a.png"), h)) << Error_GetLast().toStdString();
+  EXPECT_FALSE(Error_LoadTooLarge());
+  IO_DestroyImage(h);
+  IO_DestroyImage(a);
+}
+
+TEST(DecodeLimit, AnImageFitsByItsBytesAndThoseOfItsPicture) {
+  const uint64_t limit = decoder::imageByteLimit();
+  EXPECT_GE(limit, uint64_t(256) << 20);
+  EXPECT_LT(limit, uint64_t(1) << 31);
+  // 24 MP: well within; counted at 4 bytes a pixel, as the program's picture takes.
+  EXPECT_TRUE(decoder::imageFits(6000, 4000, 24));
+  EXPECT_TRUE(decoder::imageFits(1, 1, 1));
+  EXPECT_FALSE(decoder::imageFits(100000, 100000, 24));
+  EXPECT_FALSE(decoder::imageFits(100000, 100000, 1));
+  EXPECT_FALSE(decoder::imageFits(0x7FFFFFFF, 0x7FFFFFFF, 128));
+  EXPECT_FALSE(decoder::imageFits(0, 10, 24));
+  const auto side = static_cast<int64_t>(std::sqrt(double(limit / 4)));
+  EXPECT_TRUE(decoder::imageFits(side, side, 32));
+  EXPECT_FALSE(decoder::imageFits(side + 1, side + 1, 32));
+  EXPECT_FALSE(decoder::imageFits(side, side, 64));
 }
 
 TEST_F(DecodeHelper, TheHelpersMemoryGoesWithTheImage) {

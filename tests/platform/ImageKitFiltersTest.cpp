@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/imagekit/KitInternal.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,6 +81,46 @@ TEST_F(KitFilters, ToneFollowsFreeImagesAdjustments) {
     EXPECT_EQ(reds(img), c.out) << c.what;
     EXPECT_EQ(FreeImage_GetBPP(img), 24u) << c.what;
     IO_DestroyImage(img);
+  }
+}
+
+TEST_F(KitFilters, GammaGivesFreeImagesPixels) {
+  // Every level in every channel, rows that end past a whole block of bytes, enough rows
+  // for the work to be split over threads; in 32 bits alpha must come through untouched.
+  for (int bpp : {24, 32}) {
+    FIBITMAP* gradient = FreeImage_Allocate(259, 96, bpp);
+    ASSERT_TRUE(gradient);
+    for (unsigned y = 0; y < 96; ++y) {
+      BYTE* p = FreeImage_GetScanLine(gradient, y);
+      for (unsigned x = 0; x < 259; ++x, p += bpp / 8) {
+        p[FI_RGBA_RED] = BYTE(x);
+        p[FI_RGBA_GREEN] = BYTE(255 - x);
+        p[FI_RGBA_BLUE] = BYTE(x * 7 + y);
+        if (bpp == 32) p[FI_RGBA_ALPHA] = BYTE(x ^ y);
+      }
+    }
+    if (bpp == 32) FreeImage_SetTransparent(gradient, TRUE);
+    for (double gamma : {0.3, double(0.6f), 0.7, 0.9, 1.0, 1.1, 1.2, 1.4, 2.2, 5.0}) {
+      SCOPED_TRACE(std::to_string(bpp) + " bits, gamma " + std::to_string(gamma));
+      FIBITMAP* reference = FreeImage_Clone(gradient);
+      ASSERT_TRUE(FreeImage_AdjustGamma(reference, gamma));
+      ImageHandle h = nullptr;
+      ASSERT_TRUE(IO_Copy(gradient, h));
+      ASSERT_TRUE(Effect_Gamma(h, gamma)) << Error_GetLast().toStdString();
+      EXPECT_TRUE(sameBits(h, reference));
+      IO_DestroyImage(h);
+      // Both ways of looking the table up (the processor's wide one, where it has it), on
+      // one thread and on three.
+      for (bool wide : {false, true})
+        for (int threads : {1, 3}) {
+          ASSERT_TRUE(IO_Copy(gradient, h));
+          ASSERT_TRUE(imagekit::adjustGamma(h, gamma, threads, wide));
+          EXPECT_TRUE(sameBits(h, reference)) << "wide " << wide << ", threads " << threads;
+          IO_DestroyImage(h);
+        }
+      FreeImage_Unload(reference);
+    }
+    FreeImage_Unload(gradient);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QtEndian>
+#include <zlib.h>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -145,5 +146,48 @@ inline QString jpegWithExif(const QString& path, const QByteArray& exif) {
   return path;
 }
 
+
+// One PNG chunk; `length` the length its header claims, when it is not the data's.
+inline QByteArray pngChunk(const char* type, const QByteArray& data, qint64 length = -1) {
+  QByteArray c;
+  const quint32 len = static_cast<quint32>(length < 0 ? data.size() : length);
+  c.append(char(len >> 24)).append(char(len >> 16)).append(char(len >> 8)).append(char(len));
+  const QByteArray body = QByteArray(type, 4) + data;
+  c.append(body);
+  const quint32 crc = static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
+                                                     static_cast<uInt>(body.size())));
+  c.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+  return c;
+}
+
+inline QByteArray pngHeader(quint32 width, quint32 height) {
+  QByteArray ihdr;
+  for (quint32 v : {width, height}) ihdr.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+  ihdr.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));  // 8-bit RGB
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr);
+}
+
+// A PNG whose header says 100 000 x 100 000 pixels (30 GB), with its first rows.
+inline QString hugePng(const QString& path) {
+  const QByteArray rows(3 * (1 + 3 * 100000), '\0');
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  QByteArray packed(static_cast<qsizetype>(size), '\0');
+  ::compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
+             static_cast<uLong>(rows.size()));
+  packed.resize(static_cast<qsizetype>(size));
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly))
+    f.write(pngHeader(100000, 100000) + pngChunk("IDAT", packed) + pngChunk("IEND", {}));
+  return path;
+}
+
+// An 83-byte PNG of 16 x 16 pixels whose text chunk says it holds 0x7FFFFFF0 bytes.
+inline QString lyingChunkPng(const QString& path) {
+  QByteArray bytes = pngHeader(16, 16) + pngChunk("tEXt", QByteArray(38, 'x'), 0x7FFFFFF0);
+  bytes.truncate(83);
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  return path;
+}
 
 }  // namespace kittest

@@ -15,20 +15,17 @@
 #include "mainwindow/SearchPreview.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/ProgramFolder.h"
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/windows/WindowTestSupport.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The helper is built with AddressSanitizer too: a read after free stops it for sure.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 frmFichierPhoto* mainWindow() { return frmFichierPhoto::instance(); }
+
+const QString kNotAnImage = QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !");
+const QString kTooLarge = QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !");
 
 // What a failed open must not touch.
 struct JobSnapshot {
@@ -81,6 +78,11 @@ QByteArray tinyIcc() {
 
 class DamagedFilesTest : public WindowTest {
  protected:
+  void TearDown() override {
+    imagekit::decoding::setProgram({});
+    imagekit::decoding::setTimeLimit(0);
+    WindowTest::TearDown();
+  }
   void open(const QString& p) {
     ui().push("path:" + p);
     mainWindow()->mnuOuvriFichier_Click();
@@ -92,20 +94,87 @@ class DamagedFilesTest : public WindowTest {
     ASSERT_EQ(job.PathOrigine, path("job.jpg"));
     ui().clearCalls();
   }
-  // Opens a file that must fail and checks the usual load error and the job.
-  void expectLoadError(const QString& file) {
+  // Opens a file that must fail: the kit's error (after "Error(A) - ") begins with
+  // `error`, then the load error `why` follows, and the job is left as it was. Returns the
+  // kit's error.
+  QString expectLoadError(const QString& file, const QString& error, const QString& why = kNotAnImage) {
     SCOPED_TRACE(file.toStdString());
     const JobSnapshot before = JobSnapshot::take();
     open(file);
     const QStringList texts = ui().messageTexts();
-    ASSERT_GE(texts.size(), 2);
-    EXPECT_TRUE(texts[texts.size() - 2].startsWith("Error(A) - IO_LoadImage: cannot read ")) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[texts.size() - 2].contains(file));
-    EXPECT_EQ(texts.last(), QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"));
+    const QString lastTitle = ui().calls().empty() ? QString() : ui().calls().back().title;
     before.expectSame(JobSnapshot::take());
     ui().clearCalls();
+    if (texts.size() < 2) {
+      ADD_FAILURE() << texts.join('|').toStdString();
+      return {};
+    }
+    EXPECT_TRUE(texts[texts.size() - 2].startsWith("Error(A) - " + error)) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.last(), why);
+    EXPECT_EQ(lastTitle, QStringLiteral("Erreur chargement ..."));
+    return texts[texts.size() - 2];
+  }
+  // A file that crashes the image library in some builds only (AddressSanitizer stops a
+  // read after free that a plain build may survive): either the load error with the job
+  // as it was, or the photo opened whole. Never the program's end.
+  void expectLoadErrorOrSoundImage(const QString& file) {
+    SCOPED_TRACE(file.toStdString());
+    const JobSnapshot before = JobSnapshot::take();
+    open(file);
+    const QStringList texts = ui().messageTexts();
+    if (job.PathOrigine == file) {
+      EXPECT_EQ(job.EtapeTravail, 1);
+      EXPECT_GT(Info_Width(job.ImageTravail), 0);
+      OleColor c = -1;
+      EXPECT_TRUE(Color_GetPixel(job.ImageTravail, 0, 0, c)) << Error_GetLast().toStdString();
+    } else {
+      ASSERT_GE(texts.size(), 2) << texts.join('|').toStdString();
+      EXPECT_TRUE(texts[texts.size() - 2].startsWith("Error(A) - IO_LoadImage: ")) << texts.join('|').toStdString();
+      EXPECT_EQ(texts.last(), kNotAnImage);
+      before.expectSame(JobSnapshot::take());
+    }
+    ui().clearCalls();
+  }
+  // A stand-in decoder: a shell script.
+  QString decoderScript(const QByteArray& body) {
+    const QString p = path("decoder.sh");
+    testenv::writeFile(p, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return p;
   }
 };
+
+TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob) {
+  startJob();
+  const QString photo = testimages::jpeg(path("photo.jpg"), 320, 240);
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int limitMs;
+    const char* cause;
+  };
+  // The one that hangs never answers: only its limit ends it; the others end at once, far
+  // within theirs.
+  for (const Case& c : {Case{"abort", "kill -ABRT $$", 120000, "signal 6"},
+                        Case{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"},
+                        Case{"hang", "exec sleep 600", 400, "ran past its time limit"}}) {
+    SCOPED_TRACE(c.name);
+    imagekit::decoding::setProgram(decoderScript(c.body));
+    imagekit::decoding::setTimeLimit(c.limitMs);
+    const QString error = expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": ");
+    EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
+    // The search window's preview of the same file: an error, no picture.
+    const search::Preview pv = search::buildPreview(photo);
+    EXPECT_FALSE(pv.errors.isEmpty());
+    EXPECT_TRUE(pv.thumbnail.isNull());
+  }
+  // The real decoder again: the same photo opens.
+  imagekit::decoding::setProgram({});
+  imagekit::decoding::setTimeLimit(0);
+  open(photo);
+  EXPECT_EQ(job.PathOrigine, photo);
+  EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+}
 
 TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob) {
   startJob();
@@ -115,16 +184,29 @@ TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob)
     const QString copy = path("crash-" + name);
     ASSERT_TRUE(QFile::copy(":/fixtures/decode/" + name, copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    expectLoadError(copy);
-    // The search window's preview of the same file: an error, no picture, no crash.
+    expectLoadErrorOrSoundImage(copy);
+    // The search window's preview of the same file: no crash, and no picture without an
+    // error to say why.
     const search::Preview pv = search::buildPreview(copy);
-    EXPECT_FALSE(pv.errors.isEmpty());
-    EXPECT_TRUE(pv.thumbnail.isNull());
+    if (pv.thumbnail.isNull()) {
+      EXPECT_FALSE(pv.errors.isEmpty()) << name.toStdString();
+    }
   }
   // Still the same program, still able to open a photo.
   open(testimages::jpeg(path("next.jpg"), 320, 240));
   EXPECT_EQ(job.PathOrigine, path("next.jpg"));
   EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+}
+
+TEST_F(DamagedFilesTest, AnImageTooLargeForThisComputerSaysSoAndLeavesTheJob) {
+  startJob();
+  imagekit::decoding::setTimeLimit(5000);
+  for (const QString& f : {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))}) {
+    // A helper of its own, whose whole life is this file.
+    imagekit::decoding::stopHelper();
+    expectLoadError(f, "IO_LoadImage: the image in " + f + " is too large for this computer", kTooLarge);
+    EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+  }
 }
 
 TEST_F(DamagedFilesTest, ACameraTiffWithItsColourProfileNeverEndsTheProgram) {
@@ -150,15 +232,7 @@ TEST_F(DamagedFilesTest, ACameraTiffWithItsColourProfileNeverEndsTheProgram) {
     ASSERT_TRUE(p.waitForFinished(30000));
     files.push_back(camera);
   }
-  for (const QString& f : files) {
-    if (kSanitized) {
-      expectLoadError(f);
-    } else {
-      // Without the sanitizer the helper may survive the bad read: then the photo opens.
-      open(f);
-      EXPECT_TRUE(job.PathOrigine == f || ui().messageTexts().last().startsWith("Votre fichier n'est pas"));
-    }
-  }
+  for (const QString& f : files) expectLoadErrorOrSoundImage(f);
 }
 
 TEST_F(DamagedFilesTest, APhotoCutShortOpensAndTheUserIsTold) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <FreeImage.h>
+
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <atomic>
+#include <thread>
 
 #include "core/JobState.h"
 #include "core/Settings.h"
@@ -12,11 +16,14 @@
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/IniFile.h"
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/ImageKit.h"
+#include "tests/platform/KitTestHelpers.h"
 #include "tests/windows/WindowTestSupport.h"
 
 namespace {
 frmFichierPhoto* mainWindow() { return frmFichierPhoto::instance(); }
+
 
 // A JPEG this program made: its comment is the program's metadata text.
 QString programJpeg(const QString& path, int width, int height) {
@@ -27,15 +34,166 @@ QString programJpeg(const QString& path, int width, int height) {
   IO_DestroyImage(h);
   return path;
 }
+
+// A camera-sized photo with detail, its EXIF block and a comment: larger than the main
+// window shows it, so it opens in two steps.
+QString largePhoto(const QString& path) {
+  ImageHandle h = nullptr;
+  IO_CreateNew(h, 2400, 1600, 24);
+  for (unsigned y = 0; y < 1600; ++y) {
+    BYTE* row = FreeImage_GetScanLine(h, y);
+    for (unsigned x = 0; x < 2400 * 3; ++x) row[x] = BYTE((x * 7 + y * 3) ^ (x * y >> 6));
+  }
+  Metadata_Set_Comments(h, QStringLiteral("Frustule de diatomée"));
+  IO_SaveImage(h, path, imageformat::JPEG, 90, true);
+  IO_DestroyImage(h);
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray jpeg = f.readAll();
+  f.close();
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(kittest::withSegment(jpeg, 0xE1,
+                               kittest::exifBlock({{0x010F, 2, "Nikon"}, {0x0110, 2, "Coolpix 4500"}},
+                                                  {{0x920A, 5, {}, 314, 10}, {0x829D, 5, {}, 56, 10}})));
+  return path;
+}
+
+// FreeImage's own decode of a file we made, in this process.
+FIBITMAP* decodedHere(const QString& path, int flags = 0) {
+  return FreeImage_Load(FIF_JPEG, QFile::encodeName(path).constData(), flags);
+}
+
+bool samePixels(FIBITMAP* a, FIBITMAP* b) {
+  if (!a || !b || FreeImage_GetWidth(a) != FreeImage_GetWidth(b) || FreeImage_GetHeight(a) != FreeImage_GetHeight(b) ||
+      FreeImage_GetBPP(a) != FreeImage_GetBPP(b) || !FreeImage_HasPixels(a) || !FreeImage_HasPixels(b))
+    return false;
+  for (unsigned y = 0; y < FreeImage_GetHeight(a); ++y)
+    if (std::memcmp(FreeImage_GetScanLine(a, y), FreeImage_GetScanLine(b, y), FreeImage_GetLine(a)) != 0) return false;
+  return true;
+}
 }  // namespace
 
 class LoadingTest : public WindowTest {
  protected:
+  void TearDown() override {
+    imagekit::decoding::holdBackground(false);
+    WindowTest::TearDown();
+  }
   void open(const QString& p) {
     ui().push("path:" + p);
     mainWindow()->mnuOuvriFichier_Click();
   }
 };
+
+TEST_F(LoadingTest, ALargePhotoShowsTheDecodersReducedPictureFirstThenTheWholeImage) {
+  const QString p = largePhoto(path("large.jpg"));
+  frmFichierPhoto* f = mainWindow();
+  // The whole decode waits until told: what the window shows meanwhile is the first picture.
+  imagekit::decoding::holdBackground(true);
+  open(p);
+  ASSERT_TRUE(Info_PixelsPending(job.ImageTravail));
+  EXPECT_EQ(job.PathOrigine, p);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_EQ(job.Largeur, 2400);
+  EXPECT_EQ(job.Hauteur, 1600);
+  EXPECT_EQ(Info_Width(job.ImageTravail), 2400);
+  EXPECT_TRUE(f->lblTickCount->text().isEmpty());
+
+  // The first picture: the decoder's own reduced decode, at the size the window shows.
+  const QSize shown = f->imaOrigine->size();
+  ASSERT_LT(shown.width(), 1200);
+  FIBITMAP* reduced = decodedHere(p, jpegReducedTo(std::max(shown.width(), shown.height())));
+  ASSERT_TRUE(reduced);
+  EXPECT_LT(FreeImage_GetWidth(reduced), 2400u);
+  EXPECT_GE(FreeImage_GetWidth(reduced), unsigned(shown.width()));
+  QImage expected;
+  ASSERT_TRUE(Convert_ImageToPictureScaled(reduced, shown, QRect(QPoint(0, 0), shown), expected));
+  EXPECT_EQ(f->imaOrigine->picture(), expected);
+  FreeImage_Unload(reduced);
+
+  // The metadata are there already, as a whole decode gives them.
+  ImageHandle whole = nullptr;
+  ASSERT_TRUE(IO_LoadImage(p, whole)) << Error_GetLast().toStdString();
+  QString main, sub, comment;
+  ASSERT_TRUE(Metadata_Get_EXIF(whole, main, metamodel::ExifMain));
+  ASSERT_TRUE(Metadata_Get_EXIF(whole, sub, metamodel::ExifSub));
+  ASSERT_TRUE(Metadata_Get_Comments(whole, comment));
+  EXPECT_TRUE(main.contains(QStringLiteral("Coolpix 4500"))) << main.toStdString();
+  EXPECT_EQ(job.TexteExif1, main);
+  EXPECT_EQ(job.TexteExif2, sub);
+  QString pendingComment;
+  ASSERT_TRUE(Metadata_Get_Comments(job.ImageTravail, pendingComment));
+  EXPECT_EQ(pendingComment, comment);
+  EXPECT_EQ(comment, QStringLiteral("Frustule de diatomée"));
+  EXPECT_TRUE(Info_PixelsPending(job.ImageTravail));
+
+  // Then the whole image: the working image is a whole decode's, byte for byte, and the
+  // window shows it and the load's time.
+  imagekit::decoding::holdBackground(false);
+  waitForWholePhoto();
+  EXPECT_FALSE(Info_PixelsPending(job.ImageTravail));
+  FIBITMAP* here = decodedHere(p);
+  EXPECT_TRUE(samePixels(job.ImageTravail, here));
+  EXPECT_TRUE(samePixels(job.ImageTravail, whole));
+  FreeImage_Unload(here);
+  IO_DestroyImage(whole);
+  EXPECT_TRUE(f->imaOrigine->picture().isNull());  // drawn from the working image now
+  EXPECT_NE(f->imaOrigine->changes(), 0);
+  EXPECT_TRUE(QRegularExpression("^charg\\. = \\d+ ms$").match(f->lblTickCount->text()).hasMatch());
+}
+
+TEST_F(LoadingTest, AResizeStartedRightAfterOpeningWaitsForTheWholeImage) {
+  const QString p = largePhoto(path("large.jpg"));
+  job.MethodeRedim = "1";
+  mainWindow();
+  imagekit::decoding::holdBackground(true);
+  open(p);
+  ASSERT_TRUE(Info_PixelsPending(job.ImageTravail));
+  job.LargeurSortie = 1024;
+  job.HauteurSortie = 768;
+  job.CadrageSortie = 1024.0f / 768;
+  // The decode goes on only once the resize waits for it.
+  std::atomic<bool> resized{false}, waited{false};
+  std::thread teller([&] {
+    while (imagekit::decoding::settling() == 0 && !resized) std::this_thread::yield();
+    waited = imagekit::decoding::settling() > 0;
+    imagekit::decoding::holdBackground(false);
+  });
+  mainWindow()->mnuRedimAuto->trigger();
+  resized = true;
+  teller.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(job.EtapeTravail, 2);
+  ASSERT_EQ(job.Largeur, 1024);
+  // What a resize of the whole image gives, not of the first picture.
+  ImageHandle expected = nullptr;
+  ASSERT_TRUE(IO_LoadImage(p, expected));
+  ASSERT_TRUE(Effect_Resize(expected, job.Largeur, job.Hauteur, 3));
+  EXPECT_TRUE(samePixels(job.ImageTravail, expected));
+  IO_DestroyImage(expected);
+  EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
+  // The resized image is the job's now: the news of the whole decode changes nothing.
+  waitForWholePhoto();
+  EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
+}
+
+TEST_F(LoadingTest, AWholeDecodeThatFailsAfterTheFirstPictureEndsTheLoad) {
+  const QString p = largePhoto(path("large.jpg"));
+  imagekit::decoding::holdBackground(true);
+  open(p);
+  ASSERT_TRUE(Info_PixelsPending(job.ImageTravail));
+  ui().clearCalls();
+  // Another photo in its place before the whole decode reads it.
+  testimages::jpeg(p, 1000, 800);
+  imagekit::decoding::holdBackground(false);
+  waitForWholePhoto();
+  const QStringList texts = ui().messageTexts();
+  ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+  EXPECT_EQ(texts[0], "Error(A) - IO_LoadImage: cannot read the image in " + p + ": the file changed while it was read");
+  EXPECT_EQ(texts[1], QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"));
+  EXPECT_EQ(job.ImageTravail, nullptr);
+  EXPECT_EQ(job.EtapeTravail, 0);
+}
 
 TEST_F(LoadingTest, TheOutputFormatFollowsTheOpenedImage) {
   ini::write(CheminUserConfig(), "FormatImage", "ApnLarg", "1152");
@@ -86,6 +244,8 @@ TEST_F(LoadingTest, ResizeTargetsAndTheTimingTexts) {
   job.LargeurSortie = 1024;
   job.HauteurSortie = 768;
   job.CadrageSortie = 1024.0f / 768;
+  // The load's time is the whole load's: told once the photo's pixels are in.
+  waitForWholePhoto();
   EXPECT_TRUE(QRegularExpression("^charg\\. = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
   mainWindow()->mnuRedimAuto->trigger();
   EXPECT_EQ(job.Largeur, 1024);

@@ -1,5 +1,6 @@
 #include "tests/windows/WindowTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
+#include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Screen.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/widgets/Forms.h"
@@ -33,6 +35,15 @@ void WindowTest::TearDown() {
   unloadAll();
   screen::setOverride(std::nullopt);
   Fresh::TearDown();
+}
+
+void waitForWholePhoto() {
+  if (!forms::isLoaded<frmFichierPhoto>()) return;
+  frmFichierPhoto* f = frmFichierPhoto::instance();
+  // The pixels first (this waits on the helper's answer), then the window hears of them
+  // through the event loop.
+  IO_WaitForPixels(job.ImageTravail);
+  while (f->pixelsAwaited()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
 }
 
 namespace testimages {

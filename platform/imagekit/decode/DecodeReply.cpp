@@ -2,6 +2,10 @@
 
 #include <FreeImage.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -101,6 +105,31 @@ bool typeAllowsBpp(int imageType, int bpp) {
   }
 }
 
+namespace {
+std::atomic<uint64_t> byteLimitOverride{0};
+}  // namespace
+
+uint64_t imageByteLimit() {
+  if (const uint64_t forced = byteLimitOverride.load()) return forced;
+  // QImage and the kit's conversions count bytes in a signed 32-bit range.
+  constexpr uint64_t kProgramMost = (uint64_t(1) << 31) - 1;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return kProgramMost;
+  return std::min<uint64_t>(uint64_t(pages) * uint64_t(pageSize) / 2, kProgramMost);
+}
+
+void setImageByteLimit(uint64_t bytes) { byteLimitOverride = bytes; }
+
+bool imageFits(int64_t width, int64_t height, int bpp) {
+  if (width < 1 || height < 1 || bpp < 1) return false;
+  // Each side within 31 bits, so the product below cannot overflow.
+  if (width > std::numeric_limits<int32_t>::max() || height > std::numeric_limits<int32_t>::max()) return false;
+  const uint64_t bytesPerPixel = std::max<uint64_t>((uint64_t(bpp) + 7) / 8, 4);
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  return pixels <= imageByteLimit() / bytesPerPixel;
+}
+
 std::string encodeHead(const Image& im) {
   Writer w;
   w.u32(kMagic);
@@ -159,7 +188,7 @@ bool decodeHead(const unsigned char* head, size_t size, Image& out, std::string*
   Reader r(head, size);
   if (r.u32() != kMagic || r.u32() != kVersion || !r.ok()) return fail(why, "not an answer of this program's decoder");
   const int32_t status = r.i32();
-  if (status < 0 || status > static_cast<int32_t>(Status::NoMemory)) return fail(why, "unknown status");
+  if (status < 0 || status > static_cast<int32_t>(Status::TooLarge)) return fail(why, "unknown status");
   out.status = static_cast<Status>(status);
   out.format = r.i32();
   out.messages = r.str();
@@ -216,6 +245,7 @@ bool decodeHead(const unsigned char* head, size_t size, Image& out, std::string*
   // The image itself.
   if (!typeAllowsBpp(out.imageType, out.bpp)) return fail(why, "an unknown pixel type");
   if (out.width < 1 || out.height < 1) return fail(why, "an empty image");
+  if (!imageFits(out.width, out.height, out.bpp)) return fail(why, "an image larger than a decode may give");
   const uint64_t pitch = standardPitch(out.width, out.bpp);
   if (pitch == 0 || pitch != out.pitch) return fail(why, "a row length that does not match the width");
   const bool palettized = out.imageType == FIT_BITMAP && out.bpp <= 8;

@@ -16,7 +16,7 @@
 namespace decoder {
 
 constexpr uint32_t kMagic = 0x4345444Fu;  // "ODEC"
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 
 // One decode asked of the helper; the file travels with it as a descriptor.
 struct Request {
@@ -42,7 +42,9 @@ struct Answer {
   uint64_t pixelsSize = 0;
 };
 
-enum class Status : int32_t { Ok = 0, UnknownFormat = 1, CannotRead = 2, NoMemory = 3 };
+// TooLarge: the image, or what decoding the file asked for, is more than a decode may
+// take on this computer (see imageByteLimit and the helper's memory allowance).
+enum class Status : int32_t { Ok = 0, UnknownFormat = 1, CannotRead = 2, NoMemory = 3, TooLarge = 4 };
 
 struct Tag {
   int32_t model = 0;
@@ -83,6 +85,15 @@ struct Image {
 uint64_t standardPitch(int64_t width, int bpp);
 // The bits per pixel an image type allows (for standard bitmaps: 1, 4, 8, 16, 24, 32).
 bool typeAllowsBpp(int imageType, int bpp);
+
+// The most bytes a decoded image may take: half of the computer's memory, and never more
+// than the program can show and resize (a 32-bit picture of it must stay under 2 GiB).
+uint64_t imageByteLimit();
+// A smaller limit for a process that must stay small (the fuzzing build); 0 restores it.
+void setImageByteLimit(uint64_t bytes);
+// Whether an image of that size fits the limit, at the bytes a pixel takes in the image
+// or in the 32-bit picture the program makes of it, whichever is more.
+bool imageFits(int64_t width, int64_t height, int bpp);
 
 // The head of this image's answer.
 std::string encodeHead(const Image& image);

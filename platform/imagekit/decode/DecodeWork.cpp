@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -215,9 +216,52 @@ void start() {
   (void)started;
 }
 
+namespace {
+
+const MemoryAllowance* allowance = nullptr;
+// Why the decode in progress was refused as too large; empty while it was not.
+std::string& refusal() {
+  static std::string r;
+  return r;
+}
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+// What any decode may take besides what its file and its image call for: the library's
+// tables and buffers, the metadata's copies.
+constexpr uint64_t kMargin = 64 * kMiB;
+
+void allow(uint64_t bytes) {
+  if (allowance) allowance->begin(bytes);
+}
+
+bool refused() {
+  uint64_t asked = 0;
+  if (refusal().empty() && allowance && allowance->refused(&asked))
+    refusal() = "the decoder asked for " + std::to_string((asked + kMiB - 1) / kMiB) +
+                " MB at once, more than this file may take";
+  return !refusal().empty();
+}
+
+// A decoded image takes at most this many bytes per pixel in the answer and in the
+// program's 32-bit picture of it.
+uint64_t imageBytes(int64_t width, int64_t height, int bpp) {
+  return uint64_t(width) * uint64_t(height) * std::max<uint64_t>((uint64_t(bpp) + 7) / 8, 4);
+}
+
+}  // namespace
+
+void setMemoryAllowance(const MemoryAllowance* a) { allowance = a; }
+
+void refuseImage(int64_t width, int64_t height, int bpp) {
+  if (!refusal().empty()) return;
+  refusal() = std::to_string(width) + " x " + std::to_string(height) + " pixels of " + std::to_string(bpp) +
+              " bits, more than the " + std::to_string(imageByteLimit() / kMiB) + " MB an image may take here";
+}
+
 void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out) {
   start();
   messages().clear();
+  refusal().clear();
   Image& im = out.image;
   im = Image();
   FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
@@ -225,6 +269,10 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     im.status = Status::CannotRead;
     return;
   }
+  // Until the image's size is known, the file's own size bounds what reading it may take:
+  // a chunk that claims gigabytes in a file of a few bytes is refused, not allocated.
+  const uint64_t fileAllowance = kMargin + 4 * uint64_t(size);
+  allow(fileAllowance);
   ByteStream stream{data, size};
   FreeImageIO io{streamRead, streamWrite, streamSeek, streamTell};
   if (request.format == -1) {
@@ -234,17 +282,56 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   } else if (knownFormat(request.format)) {
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
+  const bool headerOnly = (request.flags & FIF_LOAD_NOPIXELS) != 0;
   FIBITMAP* dib = nullptr;
-  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
-  if (!dib && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
+  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+    // The image's size from its header, checked before a pixel is decoded; the pixels'
+    // decode may then take a few times what the image holds (a progressive JPEG keeps
+    // every coefficient), no more.
+    if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
+      FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
+      // (Asked first: a new allowance forgets what the last one refused.)
+      if (refused()) {
+      } else if (header) {
+        const auto w = int64_t(FreeImage_GetWidth(header)), h = int64_t(FreeImage_GetHeight(header));
+        const int bpp = static_cast<int>(FreeImage_GetBPP(header));
+        if (!imageFits(w, h, bpp))
+          refuseImage(w, h, bpp);
+        else
+          allow(fileAllowance + 4 * imageBytes(w, h, bpp));
+      } else {
+        allow(fileAllowance + 4 * imageByteLimit());
+      }
+      if (header) FreeImage_Unload(header);
+      stream.at = 0;
+    } else if (!headerOnly) {
+      allow(fileAllowance + 4 * imageByteLimit());
+    }
+    if (!refused()) dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
+    if (dib && !refused() && headerOnly &&
+        !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
+      refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
+  }
+  if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
     // Bitmaps with the newer header versions are not read by FreeImage.
     QImage img;
     if (img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
-      dib = imagekit::fromQImage(img, true);
-      if (dib) messages().clear();
+      if (!imageFits(img.width(), img.height(), img.depth()))
+        refuseImage(img.width(), img.height(), img.depth());
+      else if ((dib = imagekit::fromQImage(img, true)))
+        messages().clear();
     }
   }
   im.format = static_cast<int32_t>(fif);
+  if (refused()) {
+    // Whatever was read is dropped: a refused allocation may have left it partial.
+    if (dib) FreeImage_Unload(dib);
+    im.status = Status::TooLarge;
+    im.messages = messages();
+    if (!im.messages.empty()) im.messages += '\n';
+    im.messages += refusal();
+    return;
+  }
   if (!dib) {
     im.status = fif == FIF_UNKNOWN ? Status::UnknownFormat : Status::CannotRead;
     im.messages = messages();

@@ -25,6 +25,20 @@ struct Decoded {
 // Starts FreeImage and routes its messages into the next decode's answer.
 void start();
 
+// How much memory the decode in progress may allocate besides its pixels: the helper
+// installs its own allowance (OV_Decode); without one, nothing is counted. begin() gives
+// the bytes the next step may take from now on; refused() says whether an allocation was
+// refused since; end() lifts the allowance between decodes.
+struct MemoryAllowance {
+  void (*begin)(uint64_t bytes);
+  bool (*refused)(uint64_t* bytes);
+  void (*end)();
+};
+void setMemoryAllowance(const MemoryAllowance* allowance);
+
+// Called by the helper's pixel store when it refuses an image too large for the limit.
+void refuseImage(int64_t width, int64_t height, int bpp);
+
 // Decodes a file's bytes as the kit always has: the format from the content (else the
 // name's), FreeImage's loader, the bitmap reader of Qt for the BMP headers FreeImage
 // refuses, the JPEG comment segments joined, every metadata model listed with its text.
