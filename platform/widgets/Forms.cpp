@@ -65,7 +65,8 @@ void Form::Show(QWidget* owner) {
   if (owner) setOwner(this, owner);
   show();
   raise();
-  activateWindow();
+  // A window shown beside another (a strip of results) leaves the keys where they are.
+  if (!testAttribute(Qt::WA_ShowWithoutActivating)) activateWindow();
 }
 
 bool Form::Unload(int mode) {
@@ -129,9 +130,24 @@ void setOwner(QWidget* window, QWidget* owner) {
   if (window->parentWidget() == owner) return;
   const bool visible = window->isVisible();
   const QPoint place = window->pos();
-  window->setParent(owner, window->windowFlags() | Qt::Window);
+  // An owned window is a tool window of its owner: the window manager keeps it above the
+  // owner (a plain window is not made transient for it under X11, and a click into the
+  // owner would bury it).
+  Qt::WindowFlags flags = window->windowFlags();
+  const Qt::WindowType type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+  if (type == Qt::Window || type == Qt::Tool) flags = (flags & ~Qt::WindowType_Mask) | (owner ? Qt::Tool : Qt::Window);
+  window->setParent(owner, flags | Qt::Window);
   window->move(place);
   if (visible) window->show();
+}
+
+void focusControl(QWidget* control) {
+  if (!control) return;
+  QWidget* w = control->window();
+  if (!w->isVisible()) w->show();
+  w->raise();
+  w->activateWindow();
+  control->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* owner(const QWidget* window) { return window ? window->parentWidget() : nullptr; }

@@ -108,13 +108,17 @@ bool unload(int mode = vbFormCode) {
 
 inline bool unload(Form* f, int mode = vbFormCode) { return f ? f->Unload(mode) : true; }
 
-// Owners. An owned window is a Qt child window of its owner: it stays above it and goes
-// with it. Changing the owner keeps the window's place and visibility.
+// Owners. An owned window is a Qt child tool window of its owner: it stays above it and
+// goes with it. Changing the owner keeps the window's place and visibility.
 void setOwner(QWidget* window, QWidget* owner);
 QWidget* owner(const QWidget* window);
 // A tool window takes `owner` on load and keeps its previous owner in the one shared slot.
 void takeOwner(QWidget* window, QWidget* owner, QPointer<QObject>& slot);
 // On unload it takes back whatever owner the slot holds at that moment.
 void restoreOwner(QWidget* window, const QPointer<QObject>& slot);
+
+// Gives `control` the keys as a click into it would: its window is shown, raised and made
+// the active window, and the control takes the focus.
+void focusControl(QWidget* control);
 
 }  // namespace forms

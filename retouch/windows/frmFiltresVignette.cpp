@@ -48,6 +48,8 @@ frmFiltresVignette::frmFiltresVignette() {
   setObjectName(QStringLiteral("frmFiltresVignette"));
   setWindowTitle(QStringLiteral("  Mémorisé"));
   setWindowIcon(icons::program());
+  // The strip opens beside the filters window, which keeps the keys.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* page = new QVBoxLayout(this);
   page->setSizeConstraint(QLayout::SetFixedSize);
   page->setContentsMargins(6, 6, 6, 6);

@@ -301,11 +301,14 @@ TEST_F(FormsTest, OwnerChangeKeepsVisibilityAndRefusesCycles) {
   EXPECT_TRUE(f->isVisible());
   EXPECT_TRUE(f->isWindow());
   EXPECT_EQ(forms::owner(f), &main);
+  // Owned, a tool window of its owner (the window manager keeps it above the owner).
+  EXPECT_EQ(f->windowType(), Qt::Tool);
   // A window cannot own one of its owners.
   forms::setOwner(&main, f);
   EXPECT_EQ(forms::owner(&main), nullptr);
   forms::setOwner(f, nullptr);
   EXPECT_EQ(forms::owner(f), nullptr);
+  EXPECT_EQ(f->windowType(), Qt::Window);
   EXPECT_TRUE(f->isVisible());
   // A slot whose window is gone gives no owner.
   QPointer<QObject> slot;
