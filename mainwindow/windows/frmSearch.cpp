@@ -220,7 +220,7 @@ void frmSearch::Form_Load() {
   RechercheEnCours = false;
   // The window sees keys before its controls.
   qApp->installEventFilter(this);
-  if (const auto s = screen::info()) move(std::max(0, (s->width - width()) / 2), 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
   takeToolWindowOwner(this, frmFichierPhoto::instance());
   combFileExt->addItems({".jpg", ".bmp", ".png", ".gif", ".psd", ".pcd"});
   combFileExt->setCurrentIndex(0);

@@ -91,7 +91,7 @@ void frmFiltresVignette::Form_Load() {
   takeToolWindowOwner(this, frmFichierPhoto::instance());
   adjustSize();
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(), frameGeometry().height() * screen::twipsPerPixelY());
-  move(static_cast<int>(80 / screen::twipsPerPixelX()), static_cast<int>(1650 / screen::twipsPerPixelY()));
+  forms::placeWindow(this, forms::place::at(static_cast<int>(80 / screen::twipsPerPixelX()), static_cast<int>(1650 / screen::twipsPerPixelY())));
   MemoriserOriginal();
 }
 

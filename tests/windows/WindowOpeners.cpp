@@ -123,9 +123,9 @@ void formattedPhoto() {
   testenv::ui().clearCalls();
 }
 
-void finalImage() {
+frmAjouterEscutelle* drawnEscutelle() {
   frmAjouterEscutelle* c = composer();
-  if (!c) return;
+  if (!c) return nullptr;
   c->txtCommentaire->setText(QStringLiteral("Navicula radiosa"));
   c->cmdEtalonner->DoClick();
   c->txtPix->setText(QStringLiteral("250"));
@@ -133,7 +133,11 @@ void finalImage() {
   c->ComboObjectif->setEditText(QStringLiteral("40"));
   c->txtLongueur->setText(QStringLiteral("20"));
   c->cmdDessiner->DoClick();
-  c->cmdSuite->DoClick();
+  return c;
+}
+
+void finalImage() {
+  if (frmAjouterEscutelle* c = drawnEscutelle()) c->cmdSuite->DoClick();
   testenv::ui().clearCalls();
 }
 

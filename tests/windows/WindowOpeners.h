@@ -7,6 +7,7 @@
 #include <vector>
 
 class QWidget;
+class frmAjouterEscutelle;
 
 namespace openers {
 
@@ -22,7 +23,9 @@ std::vector<Opener> all();
 
 // The job holds a photo formatted to 1024 x 768 (step 2), its original 2048 x 1536.
 void formattedPhoto();
-// From there, through the composer with a scale, the final image (step 3).
+// From there, the composer with a title and a scale, its escutelle drawn.
+frmAjouterEscutelle* drawnEscutelle();
+// And then the final image it builds (step 3).
 void finalImage();
 
 }  // namespace openers
