@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -55,6 +57,31 @@ QString countText(int count, bool interrupted) {
   QString t = QString::number(count) + QStringLiteral(" fichiers trouvés");
   if (interrupted) t += QStringLiteral("\r\nProcessus interrompu !");
   return t;
+}
+
+bool isWholeTree(const QString& folder, const QString& home) {
+  if (folder.trimmed().isEmpty()) return false;
+  const QString f = QDir::cleanPath(folder.trimmed());
+  if (f == QStringLiteral("/") || f == QStringLiteral("/root") || f == QStringLiteral("/home")) return true;
+  if (!home.isEmpty() && f == QDir::cleanPath(home)) return true;
+  // Any user's home folder.
+  return QFileInfo(f).path() == QStringLiteral("/home");
+}
+
+namespace {
+QString treePattern(const QString& folder, const QString& extension, const QString& home) {
+  const QString tree = isWholeTree(folder, home) ? QDir::cleanPath(folder.trimmed()) : QDir::cleanPath(home);
+  return withSeparator(tree) + QStringLiteral("*") + extension;
+}
+}  // namespace
+
+QString wholeTreeWarning(const QString& folder, const QString& extension, const QString& home) {
+  return QStringLiteral("Attention : ") + treePattern(folder, extension, home) + QStringLiteral(" = tout le lecteur !");
+}
+
+QString subFoldersTip(const QString& folder, const QString& extension, const QString& home) {
+  return QStringLiteral("Attention : Une recherche avec [ ") + treePattern(folder, extension, home) +
+         QStringLiteral(" ]  cherchera TOUTES les images du dique !!!");
 }
 
 struct FolderSearch::Visited {

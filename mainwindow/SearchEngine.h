@@ -27,6 +27,16 @@ QString withSeparator(const QString& folder);
 // "N fichiers trouvés", and a second line "Processus interrompu !" after a stop.
 QString countText(int count, bool interrupted);
 
+// A folder whose whole tree a search with its sub-folders would comb: the root of the
+// disk or a home folder.
+bool isWholeTree(const QString& folder, const QString& home);
+// The warning beside the filter: the folder searched when it is such a tree, else the
+// user's home folder, with the pattern a search there would use:
+// "Attention : /home/jean/*.jpg = tout le lecteur !".
+QString wholeTreeWarning(const QString& folder, const QString& extension, const QString& home);
+// The sub-folder box's tip, with the same folder.
+QString subFoldersTip(const QString& folder, const QString& extension, const QString& home);
+
 struct Entry {
   QString folder;  // ends with "/"
   QString name;

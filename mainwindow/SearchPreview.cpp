@@ -20,12 +20,14 @@ QString infoText(const ImageInfo& info, qint64 fileBytes) {
   QString t;
   t += QStringLiteral("Image sélectionnée = %1 x %2").arg(info.width).arg(info.height) + kCrLf;
   t += QStringLiteral("Poids = %1 Ko  (%2 oct.)").arg(kilo).arg(fileBytes) + kCrLf;
-  t += QStringLiteral("Color Depth = %1").arg(info.bitsPerPixel) + kCrLf;
-  t += QStringLiteral("Pitch = %1").arg(info.pitch) + kCrLf;
-  t += QStringLiteral("Colors Used = %1").arg(info.colorsUsed) + kCrLf;
-  t += QStringLiteral("Dots Per Meter X = %1").arg(info.dotsPerMeterX) + kCrLf;
-  t += QStringLiteral("Dots Per Meter Y = %1").arg(info.dotsPerMeterY) + kCrLf;
-  t += QStringLiteral("Pointer To Bits = %1").arg(info.bitsAddress) + kCrLf;
+  // Only what tells the user something about the picture: no row length, no address.
+  t += QStringLiteral("Couleurs = %1 bits par pixel").arg(info.bitsPerPixel) + kCrLf;
+  if (info.colorsUsed > 0) t += QStringLiteral("Palette = %1 couleurs").arg(info.colorsUsed) + kCrLf;
+  if (info.dotsPerMeterX > 0 && info.dotsPerMeterY > 0) {
+    // Points per inch, as printing and scanning programs give them.
+    const auto ppp = [](int perMeter) { return static_cast<qint64>(num::roundHalfEven(perMeter * 0.0254)); };
+    t += QStringLiteral("Résolution = %1 x %2 ppp").arg(ppp(info.dotsPerMeterX)).arg(ppp(info.dotsPerMeterY)) + kCrLf;
+  }
   return t;
 }
 
@@ -94,9 +96,6 @@ Preview buildPreview(const QString& path) {
   if (!comment.isEmpty()) out.metadata = comment;
 
   if (Info_ALL(facts, info)) {
-    // The header has no pixels: the address is that of the pixels decoded for the preview.
-    ImageInfo decoded;
-    if (Info_ALL(image, decoded)) info.bitsAddress = decoded.bitsAddress;
     out.info = infoText(info, QFileInfo(path).size());
   } else {
     out.errors << kitError();

@@ -27,7 +27,8 @@ Preview buildPreview(const QString& path);
 // size: a large JPEG is decoded reduced by the decoder itself; 0 reads it whole.
 int thumbnailLoadFlags(int format, int width, int height);
 
-// The information lines of an image whose file is `fileBytes` long.
+// The information lines of an image whose file is `fileBytes` long, in the user's words:
+// size, weight, colour depth, palette (when there is one) and resolution (when known).
 QString infoText(const ImageInfo& info, qint64 fileBytes);
 
 }  // namespace search

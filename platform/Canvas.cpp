@@ -113,6 +113,10 @@ QFont Canvas::drawingFont() const {
   f.setBold(bold_);
   f.setItalic(italic_);
   f.setStyleStrategy(QFont::NoAntialias);
+  // Two-colour text is only legible on the font's hinted outlines, with advances on whole
+  // pixels, as the desktop draws small text without antialiasing; unhinted, letters run
+  // into each other and the spacing is uneven.
+  f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
 

@@ -77,7 +77,7 @@ class Canvas {
   void setFontBold(bool on) { bold_ = on; }
   bool FontItalic() const { return italic_; }
   void setFontItalic(bool on) { italic_ = on; }
-  // The font text is drawn with: pixel size from the points, no antialiasing.
+  // The font text is drawn with: pixel size from the points, no antialiasing, fully hinted.
   QFont drawingFont() const;
 
   // The background picture, drawn at the top left; setting it erases the drawings.

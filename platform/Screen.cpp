@@ -25,7 +25,20 @@ std::optional<ScreenInfo> info() {
   i.paletteColors = i.usesPalette ? (1 << i.depth) : 0;
   i.dpiX = static_cast<int>(s->logicalDotsPerInchX() + 0.5);
   i.dpiY = static_cast<int>(s->logicalDotsPerInchY() + 0.5);
+  const QRect free = s->availableGeometry();
+  i.availableLeft = free.left();
+  i.availableTop = free.top();
+  i.availableWidth = free.width();
+  i.availableHeight = free.height();
   return i;
+}
+
+QRect availableArea() {
+  const auto s = info();
+  if (!s || s->width <= 0 || s->height <= 0) return {};
+  if (s->availableWidth > 0 && s->availableHeight > 0)
+    return QRect(s->availableLeft, s->availableTop, s->availableWidth, s->availableHeight);
+  return QRect(0, 0, s->width, s->height);
 }
 
 void setOverride(std::optional<ScreenInfo> s) { overrideInfo() = s; }

@@ -9,7 +9,9 @@ packages=(
   libfreeimage-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   libgtest-dev
   xvfb xauth
-  fonts-dejavu-core fonts-liberation2 fonts-comic-neue
+  # A window manager and real input events for the tests of focus and window placement.
+  openbox xdotool x11-utils x11-xkb-utils
+  fonts-dejavu-core fonts-liberation2 fonts-comic-neue fontconfig
   ccache
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils

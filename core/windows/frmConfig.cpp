@@ -363,7 +363,7 @@ void frmConfig::Form_Load() {
   const bool depuisMesure = job.bNouvelleTableMesure && forms::isLoaded<frmMesure>();
   takeToolWindowOwner(this, depuisMesure ? static_cast<QWidget*>(frmMesure::instance()) : frmFichierPhoto::instance());
   adjustSize();
-  if (auto s = screen::info()) move(std::max(0, (s->width - width()) / 2), 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
   Label4->setText(QStringLiteral("(%1 obj. max, chiffres uniquement)").arg(objectives::kMax));
   RecupereValeurIni();
   AfficherOptions();

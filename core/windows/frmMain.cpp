@@ -110,7 +110,7 @@ void frmMain::Form_Load() {
   EcrireConfig(QStringLiteral("General"), QStringLiteral("NumVersion"), versionDigits(), QStringLiteral("Form_Load"),
                QStringLiteral("frmMain"));
   adjustSize();
-  if (auto s = screen::info()) move(std::max(0, (s->width - width()) / 2), std::max(0, (s->height - height()) / 2));
+  forms::placeWindow(this, forms::place::centred());
   Show();
 }
 

@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/CommonDialogs.h"
 #include "core/ObjectiveList.h"
@@ -199,12 +201,18 @@ frmAjouterEscutelle::frmAjouterEscutelle() {
   picFond->setBackColor(kBlanc);
   picFond->hide();
 
+  vueEscutelle_ = new QScrollArea(picConteneur);
+  vueEscutelle_->setFrameShape(QFrame::NoFrame);
+  vueEscutelle_->setWidgetResizable(false);
+  vueEscutelle_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  vueEscutelle_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   picEscutelle = new PictureBox(picConteneur);
   picEscutelle->setObjectName(QStringLiteral("picEscutelle"));
   picEscutelle->setAutoRedraw(true);
   picEscutelle->setBackColor(kBlanc);
   picEscutelle->setForeColor(kNoir);
-  page->addWidget(picEscutelle, 0, Qt::AlignLeft);
+  vueEscutelle_->setWidget(picEscutelle);
+  page->addWidget(vueEscutelle_, 0, Qt::AlignLeft);
 
   auto* commandes = new QHBoxLayout;
   cmdDessiner = bouton(picConteneur, "cmdDessiner", QStringLiteral("Dessiner le escutelle"));
@@ -844,6 +852,22 @@ void frmAjouterEscutelle::bordureEscutelle(int style) {
     picEscutelle->setFixedSize(w + 4, h + 4);
     picEscutelle->setBorderStyle(1);
   }
+  ajusterVueEscutelle();
+}
+
+void frmAjouterEscutelle::ajusterVueEscutelle() {
+  const QSize image = picEscutelle->size();
+  int largeur = image.width();
+  if (const QRect ecran = screen::availableArea(); !ecran.isEmpty()) {
+    // The window's frame, the container's margin beside the picture and, on medium
+    // screens, the scroll bar take their share of the screen's width.
+    const QMargins cadre = forms::windowDecoration(this);
+    const int barre = job.EcranMoyen ? VScroll1->sizeHint().width() : 0;
+    largeur = std::min(largeur, ecran.width() - cadre.left() - cadre.right() - 25 - barre);
+  }
+  largeur = std::max(largeur, 1);
+  const int defilement = largeur < image.width() ? vueEscutelle_->horizontalScrollBar()->sizeHint().height() : 0;
+  vueEscutelle_->setFixedSize(largeur, image.height() + defilement);
 }
 
 void frmAjouterEscutelle::replierCadres() {
@@ -990,11 +1014,7 @@ void frmAjouterEscutelle::Form_Load() {
   imgMotClef->setVisible(MarqueurMotClefVisible(job));
 
   ajusterConteneur();
-  int x = 0;
-  if (FenetreCentree(job)) {
-    if (auto s = screen::info()) x = std::max(0, (s->width - frameGeometry().width()) / 2);
-  }
-  move(x, 0);
+  forms::placeWindow(this, FenetreCentree(job) ? forms::place::centredAtTop() : forms::place::at(0, 0));
 }
 
 void frmAjouterEscutelle::Form_Unload(int& cancel) {
@@ -1017,8 +1037,10 @@ void frmAjouterEscutelle::Form_Unload(int& cancel) {
 void frmAjouterEscutelle::ajusterConteneur() {
   if (!picConteneur || !picConteneur->layout()) return;
   picConteneur->layout()->activate();
+  ajusterVueEscutelle();
+  picConteneur->layout()->activate();
   const QSize hint = picConteneur->layout()->sizeHint();
-  const int largeur = std::max(hint.width(), picEscutelle->width() + 25);
+  const int largeur = std::max(hint.width(), vueEscutelle_->width() + 25);
   picConteneur->resize(largeur, hint.height());
   Form_Resize();
 }

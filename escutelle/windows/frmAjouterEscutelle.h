@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QScrollBar;
 
 // A colour swatch: a rectangle filled with one colour.
@@ -217,10 +218,14 @@ class frmAjouterEscutelle : public forms::Form {
   void passerAuPrincipal();
   // The container follows its content, and a fixed window follows the container.
   void ajusterConteneur();
+  // The preview shows the whole escutelle when the screen has room for it, else as much
+  // as the screen allows with a scroll bar under it.
+  void ajusterVueEscutelle();
   template <class F>
   void proteger(const char* procedure, F&& f);
 
   QGroupBox* source_ = nullptr;  // the source-photo boxes' frame
+  QScrollArea* vueEscutelle_ = nullptr;  // holds picEscutelle
   escutelle::ChampsReserves reserve_;
   int silence_ = 0;       // handlers do nothing while the window writes its controls
   bool ouvert_ = false;   // the opening took the owner and the menus

@@ -92,9 +92,7 @@ void frmMotClef::limiterMotsClef() {
 
 void frmMotClef::Form_Load() {
   adjustSize();
-  int x = 0;
-  if (auto s = screen::info()) x = std::max(0, (s->width - frameGeometry().width()) / 2);
-  move(x, static_cast<int>(200 / screen::twipsPerPixelY()));
+  forms::placeWindow(this, forms::place::centredAtTop(static_cast<int>(200 / screen::twipsPerPixelY())));
 
   std::array<ItemList*, kRangs> boites{};
   std::array<ComboItems, kRangs> items{ComboItems(combClassement[0]), ComboItems(combClassement[1]),

@@ -100,9 +100,7 @@ void frmPipette::Form_Load() {
   ChargerImagePipette();
   if (!isLoaded()) return;
   adjustSize();
-  int x = 0;
-  if (auto s = screen::info()) x = std::max(0, (s->width - frameGeometry().width()) / 2);
-  move(x, 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
 }
 
 void frmPipette::ChargerImagePipette() {

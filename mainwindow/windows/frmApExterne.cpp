@@ -72,8 +72,7 @@ frmApExterne::frmApExterne() {
 void frmApExterne::Form_Load() {
   frmFichierPhoto* f = frmFichierPhoto::instance();
   takeToolWindowOwner(this, f);
-  const int screenWidth = screen::info() ? screen::info()->width : width();
-  move(std::max(0, (screenWidth - frameGeometry().width()) / 2), y());
+  forms::placeWindow(this, forms::place::centredAtTop(y()));
 
   const QString nl = QStringLiteral("\r\n");
   txtInfos->setPlainText(QStringLiteral("Infos : Une fois votre modification effectuée") + nl +

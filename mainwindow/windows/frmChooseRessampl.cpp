@@ -73,7 +73,7 @@ void frmChooseRessampl::Form_Load() {
   takeToolWindowOwner(this, frmFichierPhoto::instance());
   adjustSize();
   resize(width(), std::max(height(), static_cast<int>(3032 / screen::twipsPerPixelY())));
-  if (auto s = screen::info()) move(std::max(0, (s->width - width()) / 2), static_cast<int>(200 / screen::twipsPerPixelY()));
+  forms::placeWindow(this, forms::place::centredAtTop(static_cast<int>(200 / screen::twipsPerPixelY())));
   optRessampling[2]->setValue(true);
 }
 

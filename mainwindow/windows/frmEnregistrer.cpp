@@ -122,8 +122,7 @@ void frmEnregistrer::Form_Load() {
   FormatResultat = 0;
   optExtension[0]->setValue(true);
   txtPoidsImage->clear();
-  const int screenWidth = screen::info() ? screen::info()->width : width();
-  move(std::max(0, (screenWidth - frameGeometry().width()) / 2), 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
   fraResultat->hide();
   resultatPret_ = false;
   job.PoidsFichier = 0;

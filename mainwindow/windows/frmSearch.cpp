@@ -69,13 +69,11 @@ frmSearch::frmSearch() {
   cmdGererDossier = new CommandButton(QStringLiteral("Option dossiers"), this);
   cmdGererDossier->setToolTip(QStringLiteral("Choisir un autre dossier"));
   chkSousDir = new CheckBox(QStringLiteral("Chercher dans les sous-répertoires"), this);
-  chkSousDir->setToolTip(QStringLiteral(
-      "Attention : Une recherche avec [ C:\\*.jpg ]  cherchera TOUTES les images du dique !!!"));
   txtFiltre = new QLineEdit(QStringLiteral("*"), this);
   combFileExt = new QComboBox(this);
   combFileExt->setEditable(true);
   combFileExt->setInsertPolicy(QComboBox::NoInsert);
-  Label1 = new QLabel(QStringLiteral("Attention : c:\\*.jpg = tout le lecteur !"), this);
+  Label1 = new QLabel(this);
   Label2 = new QLabel(QStringLiteral(
       "FILTRER (nom ou joker) : Expl. [a*.jpg] trouvera tous les jpg commençant par [a]"), this);
   Label2->setWordWrap(true);
@@ -110,8 +108,8 @@ frmSearch::frmSearch() {
   Text4 = outputBox(this, QStringLiteral("Infos diverses ..."), true);
   txtExif = outputBox(this, QStringLiteral("Infos Méta-Données ..."), true);
   txtExif->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // The eight information lines fit without scrolling.
-  Text4->setFixedHeight(Text4->fontMetrics().lineSpacing() * 8 + 2 * Text4->frameWidth() + 12);
+  // The five information lines fit without scrolling.
+  Text4->setFixedHeight(Text4->fontMetrics().lineSpacing() * 5 + 2 * Text4->frameWidth() + 12);
   Text4->setLineWrapMode(QPlainTextEdit::NoWrap);
 
   cmdOuvrir = new CommandButton(QStringLiteral("      Charger image"), this);
@@ -199,6 +197,17 @@ frmSearch::frmSearch() {
   connect(cmdSupprimerImage, &CommandButton::Click, this, [this] { cmdSupprimerImage_Click(); });
   connect(cmdQuitter, &CommandButton::Click, this, [this] { cmdQuitter_Click(); });
   connect(chkModeOuvrir, &CheckBox::Click, this, [this] { chkModeOuvrir_Click(); });
+  // The warnings name the tree a search of the folder shown would comb.
+  connect(txtRepTravail, &QLineEdit::textChanged, this, [this] { showTreeWarning(); });
+  connect(combFileExt, &QComboBox::currentTextChanged, this, [this] { showTreeWarning(); });
+  showTreeWarning();
+}
+
+void frmSearch::showTreeWarning() {
+  const QString home = job.RacineDisque.isEmpty() ? QDir::homePath() : job.RacineDisque;
+  const QString extension = combFileExt->currentText().isEmpty() ? QStringLiteral(".jpg") : combFileExt->currentText();
+  Label1->setText(search::wholeTreeWarning(txtRepTravail->text(), extension, home));
+  chkSousDir->setToolTip(search::subFoldersTip(txtRepTravail->text(), extension, home));
 }
 
 frmSearch::~frmSearch() {
@@ -211,7 +220,7 @@ void frmSearch::Form_Load() {
   RechercheEnCours = false;
   // The window sees keys before its controls.
   qApp->installEventFilter(this);
-  if (const auto s = screen::info()) move(std::max(0, (s->width - width()) / 2), 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
   takeToolWindowOwner(this, frmFichierPhoto::instance());
   combFileExt->addItems({".jpg", ".bmp", ".png", ".gif", ".psd", ".pcd"});
   combFileExt->setCurrentIndex(0);

@@ -83,6 +83,8 @@ class frmSearch : public forms::Form {
 
  private:
   void setSearching(bool on);
+  // The whole-tree warning and the sub-folder tip, for the folder shown.
+  void showTreeWarning();
   void selectFirst();
   search::FolderSearch* running_ = nullptr;
   bool unloadAfterSearch_ = false;

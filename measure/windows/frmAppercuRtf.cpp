@@ -41,9 +41,9 @@ frmAppercuRtf::frmAppercuRtf() {
 void frmAppercuRtf::Form_Load() {
   // The owner is the measuring window, not the notebook.
   takeToolWindowOwner(this, frmMesure::instance());
-  move(0, 0);
   const int hauteurEcran = screen::info() ? screen::info()->height : 768;
   resize(kLargeur, std::max(200, hauteurEcran - pixelsY(1500)));
+  forms::placeWindow(this, forms::place::at(0, 0));
   Form_Resize();
 }
 

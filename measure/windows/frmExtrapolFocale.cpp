@@ -260,7 +260,7 @@ void frmExtrapolFocale::Form_Load() {
                                                       : static_cast<QWidget*>(frmFichierPhoto::instance());
   takeToolWindowOwner(this, proprietaire);
   adjustSize();
-  if (auto s = screen::info()) move(std::max(0, (s->width - frameGeometry().width()) / 2), kHaut);
+  forms::placeWindow(this, forms::place::centredAtTop(kHaut));
 
   txtAide->setPlainText(lignesAffichees(TexteAide()));
   for (QListWidget* l : lstSelTable) l->clear();

@@ -221,7 +221,7 @@ void frmGenMesures::Form_Load() {
   cmdCreFichier->show();
   cmdGestionTable->hide();
   adjustSize();
-  if (auto s = screen::info()) move(std::max(0, (s->width - frameGeometry().width()) / 2), 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
 
   for (QLineEdit* e : txtFields) e->clear();
   ComboItems objectifs(comboListeObjectif);
@@ -243,7 +243,7 @@ void frmGenMesures::ChargerMesure() {
   picInfos->show();
   cmdAfficherConfig->show();
   adjustSize();
-  move(300, 0);
+  forms::placeWindow(this, forms::place::at(300, 0));
 
   frmMesure* mesure = frmMesure::instance();
   remplir(txtFields[kLargeurPix], mesure->txtLargeurImgOrigine->text());

@@ -242,7 +242,7 @@ void frmGestionTables::ChargerTables() {
   comboChoixExtract->hide();
   comboTable->show();
   ajusterHauteur();
-  if (auto s = screen::info()) move(std::max(0, (s->width - frameGeometry().width()) / 2), 0);
+  forms::placeWindow(this, forms::place::centredAtTop());
   AfficherDateCopieSecours();
   ActiverBoutonsTables();
 

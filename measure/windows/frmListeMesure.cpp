@@ -230,7 +230,7 @@ frmListeMesure::frmListeMesure() {
 void frmListeMesure::Form_Load() {
   takeToolWindowOwner(this, frmMesure::instance());
   NumeroSerie = 0;
-  placer();
+  forms::placeWindow(this, forms::place::topRight());
   comboTailleVignette->clear();
   comboTailleVignette->addItems(
       {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500")});
@@ -239,20 +239,6 @@ void frmListeMesure::Form_Load() {
   lignes_.effacer();
   for (QListWidget* l : lstMesure) l->clear();
   txtMesure[0]->setText(QStringLiteral("1"));
-}
-
-void frmListeMesure::placer() {
-  const int ecran = screen::info() ? screen::info()->width : width();
-  move(std::max(0, ecran - frameGeometry().width()), 0);
-}
-
-// The frame is known once the window is shown: the place is taken again then, once.
-void frmListeMesure::showEvent(QShowEvent* e) {
-  forms::Form::showEvent(e);
-  if (!place_) {
-    place_ = true;
-    placer();
-  }
 }
 
 void frmListeMesure::Form_Unload(int& cancel) {

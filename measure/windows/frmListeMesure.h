@@ -91,12 +91,8 @@ class frmListeMesure : public forms::Form {
  protected:
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
-  void showEvent(QShowEvent* e) override;
 
  private:
-  // At the top right of the screen, its frame included.
-  void placer();
-  bool place_ = false;
   void AjouterSerie(const QString& description);
   void EffacerListe();
   // After an add: the next number, or all three boxes emptied when the list is full.

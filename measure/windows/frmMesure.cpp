@@ -674,7 +674,8 @@ void frmMesure::picImage_MouseUp(int button, int shift, float x, float y) {
         if (forms::isLoaded<frmListeMesure>() && frmListeMesure::instance()->isVisible()) {
           frmListeMesure* carnet = frmListeMesure::instance();
           carnet->txtMesure[1]->setText(txtMesurePixel->text());
-          carnet->txtMesure[2]->setFocus();
+          // What the user types next is the measurement's text: the notebook takes the keys.
+          forms::focusControl(carnet->txtMesure[2]);
         }
         break;
       default:

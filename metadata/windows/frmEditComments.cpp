@@ -125,8 +125,7 @@ void frmEditComments::Form_Load() {
   frmFichierPhoto* f = frmFichierPhoto::instance();
   takeToolWindowOwner(this, f);
   // 200 twips from the top, centred across the screen.
-  const int screenWidth = screen::info() ? screen::info()->width : width();
-  move(std::max(0, (screenWidth - frameGeometry().width()) / 2), 200 / 15);
+  forms::placeWindow(this, forms::place::centredAtTop(200 / 15));
 
   if (job.PathOrigine.isEmpty()) {
     f->Show();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +16,17 @@ int buttonCode(Qt::MouseButtons b) {
   if (b & Qt::RightButton) code |= 2;
   if (b & Qt::MiddleButton) code |= 4;
   return code;
+}
+
+int captionWidth(const QPushButton* button) {
+  const QStyle* s = button->style();
+  int w = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+  if (!button->icon().isNull()) w += button->iconSize().width() + 4;
+  w += 2 * (s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+            s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+  if (button->isDefault() || button->autoDefault())
+    w += 2 * s->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, button);
+  return w;
 }
 
 int shiftCode(Qt::KeyboardModifiers m) {
@@ -70,16 +83,49 @@ void OptionButton::setValue(bool value) {
   setAutoExclusive(exclusive);
 }
 
+// ---- CaptionButton ----
+
+CaptionButton::CaptionButton(const QString& text, QWidget* parent) : QPushButton(text, parent) { fitCaption(); }
+
+void CaptionButton::setText(const QString& text) {
+  QPushButton::setText(text);
+  fitCaption();
+}
+
+void CaptionButton::setIcon(const QIcon& icon) {
+  QPushButton::setIcon(icon);
+  fitCaption();
+}
+
+bool CaptionButton::event(QEvent* e) {
+  const bool handled = QPushButton::event(e);
+  switch (e->type()) {
+    case QEvent::Polish:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      fitCaption();
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
+void CaptionButton::fitCaption() {
+  // A button without a caption (a picture button) keeps the width it is given.
+  setMinimumWidth(text().trimmed().isEmpty() ? 0 : controls::captionWidth(this));
+}
+
 // ---- CommandButton ----
 
-CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+CommandButton::CommandButton(const QString& text, QWidget* parent) : CaptionButton(text, parent) {
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, &CommandButton::Click);
 }
 
 // ---- SwitchButton ----
 
-SwitchButton::SwitchButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+SwitchButton::SwitchButton(const QString& text, QWidget* parent) : CaptionButton(text, parent) {
   setCheckable(true);
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, &SwitchButton::Click);

@@ -45,7 +45,23 @@ class OptionButton : public QRadioButton {
   void Click();
 };
 
-class CommandButton : public QPushButton {
+// A push button is never narrower than its caption with the style's margins on both
+// sides: a window may place it at any width, a width too small for the caption grows.
+class CaptionButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit CaptionButton(const QString& text = {}, QWidget* parent = nullptr);
+  void setText(const QString& text);
+  void setIcon(const QIcon& icon);
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  void fitCaption();
+};
+
+class CommandButton : public CaptionButton {
   Q_OBJECT
  public:
   explicit CommandButton(const QString& text = {}, QWidget* parent = nullptr);
@@ -57,7 +73,7 @@ class CommandButton : public QPushButton {
   void Click();
 };
 
-class SwitchButton : public QPushButton {
+class SwitchButton : public CaptionButton {
   Q_OBJECT
  public:
   explicit SwitchButton(const QString& text = {}, QWidget* parent = nullptr);
@@ -113,4 +129,7 @@ namespace controls {
 // ctrl 2, alt 4.
 int buttonCode(Qt::MouseButtons b);
 int shiftCode(Qt::KeyboardModifiers m);
+// The width a push button needs for its caption (and icon): the text, and on each side
+// the style's button margin and frame.
+int captionWidth(const QPushButton* button);
 }  // namespace controls

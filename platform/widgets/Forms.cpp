@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/Screen.h"
 
 namespace forms {
 namespace {
@@ -65,7 +69,8 @@ void Form::Show(QWidget* owner) {
   if (owner) setOwner(this, owner);
   show();
   raise();
-  activateWindow();
+  // A window shown beside another (a strip of results) leaves the keys where they are.
+  if (!testAttribute(Qt::WA_ShowWithoutActivating)) activateWindow();
 }
 
 bool Form::Unload(int mode) {
@@ -129,9 +134,146 @@ void setOwner(QWidget* window, QWidget* owner) {
   if (window->parentWidget() == owner) return;
   const bool visible = window->isVisible();
   const QPoint place = window->pos();
-  window->setParent(owner, window->windowFlags() | Qt::Window);
+  // An owned window is a tool window of its owner: the window manager keeps it above the
+  // owner (a plain window is not made transient for it under X11, and a click into the
+  // owner would bury it).
+  Qt::WindowFlags flags = window->windowFlags();
+  const Qt::WindowType type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+  if (type == Qt::Window || type == Qt::Tool) flags = (flags & ~Qt::WindowType_Mask) | (owner ? Qt::Tool : Qt::Window);
+  window->setParent(owner, flags | Qt::Window);
   window->move(place);
   if (visible) window->show();
+}
+
+namespace place {
+Placement at(int left, int top) {
+  return [left, top](const QSize&, const QRect&) { return QPoint(left, top); };
+}
+Placement centredAtTop(int top) {
+  return [top](const QSize& frame, const QRect& area) {
+    return QPoint(area.left() + (area.width() - frame.width()) / 2, area.top() + top);
+  };
+}
+Placement centred() {
+  return [](const QSize& frame, const QRect& area) {
+    return QPoint(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+  };
+}
+Placement topRight() {
+  return [](const QSize& frame, const QRect& area) { return QPoint(area.right() + 1 - frame.width(), area.top()); };
+}
+}  // namespace place
+
+namespace {
+
+// The decoration the window manager drew last: a window not shown yet most likely gets
+// the same.
+QMargins& lastDecoration() {
+  static QMargins m;
+  return m;
+}
+
+QMargins decorationOf(QWidget* window) {
+  if (QWindow* h = window->windowHandle(); h && h->handle()) {
+    const QMargins m = h->frameMargins();
+    if (!m.isNull()) {
+      lastDecoration() = m;
+      return m;
+    }
+    // Shown and still without a frame: the window manager draws none around it.
+    if (h->isExposed()) return m;
+  }
+  return lastDecoration();
+}
+
+void applyPlacement(QWidget* window, const Placement& where) {
+  if (window->isMaximized() || window->isFullScreen()) return;
+  const QRect area = screen::availableArea();
+  if (area.isEmpty()) return;
+  const QMargins m = decorationOf(window);
+  // Too large for the area: smaller, as far as the window allows.
+  const QSize room = area.size().shrunkBy(m);
+  if (window->width() > room.width() || window->height() > room.height()) {
+    const QSize smaller = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (smaller != window->size()) window->resize(smaller);
+  }
+  const QSize frame = window->size().grownBy(m);
+  QPoint p = where(frame, area);
+  p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+  p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+  // Qt places a window by its frame once it knows the frame; before, the window manager
+  // may take the point for the client's and put the title bar above it (see below).
+  window->move(p);
+}
+
+// Places the window again when it is shown, with what is known of its frame by then, and
+// when it is first exposed: the window manager has framed it by then.
+class PlacementKeeper : public QObject {
+ public:
+  PlacementKeeper(QWidget* window, Placement where) : QObject(window), window_(window), where_(std::move(where)) {
+    setObjectName(QStringLiteral("placementKeeper"));
+    window->installEventFilter(this);
+    watchHandle();
+  }
+
+  void setPlacement(Placement where) {
+    where_ = std::move(where);
+    done_ = false;
+    watchHandle();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (done_) return false;
+    if (watched == window_ && e->type() == QEvent::Show) {
+      watchHandle();
+      applyPlacement(window_, where_);
+    }
+    if (handle_ && watched == handle_ && e->type() == QEvent::Expose && handle_->isExposed()) {
+      done_ = true;
+      applyPlacement(window_, where_);
+    }
+    return false;
+  }
+
+ private:
+  void watchHandle() {
+    QWindow* h = window_->windowHandle();
+    if (h == handle_) return;
+    if (handle_) handle_->removeEventFilter(this);
+    handle_ = h;
+    if (handle_) handle_->installEventFilter(this);
+  }
+
+  QWidget* window_;
+  QPointer<QWindow> handle_;
+  Placement where_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+QMargins windowDecoration(QWidget* window) { return window ? decorationOf(window) : QMargins(); }
+
+void placeWindow(QWidget* window, Placement where) {
+  if (!window) return;
+  applyPlacement(window, where);
+  // Shown already: the frame is known and was taken into account.
+  if (window->windowHandle() && window->windowHandle()->isExposed()) return;
+  if (auto* keeper = dynamic_cast<PlacementKeeper*>(
+          window->findChild<QObject*>(QStringLiteral("placementKeeper"), Qt::FindDirectChildrenOnly)))
+    keeper->setPlacement(std::move(where));
+  else
+    new PlacementKeeper(window, std::move(where));
+}
+
+void focusControl(QWidget* control) {
+  if (!control) return;
+  QWidget* w = control->window();
+  if (!w->isVisible()) w->show();
+  w->raise();
+  w->activateWindow();
+  control->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* owner(const QWidget* window) { return window ? window->parentWidget() : nullptr; }

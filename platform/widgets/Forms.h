@@ -14,8 +14,13 @@
 //   frmX::instance()->Show();         // loads if needed, then shows (modeless)
 //   forms::unload<frmX>();            // or Unload() from inside the window
 #include <QList>
+#include <QMargins>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
+#include <functional>
 
 namespace forms {
 
@@ -108,13 +113,35 @@ bool unload(int mode = vbFormCode) {
 
 inline bool unload(Form* f, int mode = vbFormCode) { return f ? f->Unload(mode) : true; }
 
-// Owners. An owned window is a Qt child window of its owner: it stays above it and goes
-// with it. Changing the owner keeps the window's place and visibility.
+// Owners. An owned window is a Qt child tool window of its owner: it stays above it and
+// goes with it. Changing the owner keeps the window's place and visibility.
 void setOwner(QWidget* window, QWidget* owner);
 QWidget* owner(const QWidget* window);
 // A tool window takes `owner` on load and keeps its previous owner in the one shared slot.
 void takeOwner(QWidget* window, QWidget* owner, QPointer<QObject>& slot);
 // On unload it takes back whatever owner the slot holds at that moment.
 void restoreOwner(QWidget* window, const QPointer<QObject>& slot);
+
+// Where a window goes: the top-left corner of its frame (title bar and borders
+// included), from the frame's size and the screen's free area.
+using Placement = std::function<QPoint(const QSize& frame, const QRect& area)>;
+namespace place {
+Placement at(int left, int top);             // that corner
+Placement centredAtTop(int top = 0);         // centred across, `top` from the top
+Placement centred();                         // centred both ways
+Placement topRight();                        // against the top and right edges
+}  // namespace place
+// Places a window so that its whole frame lies inside the screen's free area (a window
+// larger than the area is made smaller when it may be): at once, from the frame the
+// window manager drew last, and again when the window is first shown with its own frame.
+// Maximised and full-screen windows are the window manager's.
+void placeWindow(QWidget* window, Placement where);
+// The frame the window manager draws around the window: its own once it is shown, else
+// the one it drew last around a window (none without a window manager).
+QMargins windowDecoration(QWidget* window);
+
+// Gives `control` the keys as a click into it would: its window is shown, raised and made
+// the active window, and the control takes the focus.
+void focusControl(QWidget* control);
 
 }  // namespace forms

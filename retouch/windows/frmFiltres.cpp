@@ -347,8 +347,7 @@ void frmFiltres::Form_Load() {
   frmFichierPhoto* f = frmFichierPhoto::instance();
   takeToolWindowOwner(this, f);
   adjustSize();
-  placer();
-  placerAuPremierAffichage_ = true;
+  forms::placeWindow(this, forms::place::topRight());
   SSTab1->setCurrentIndex(0);
   InitialiserReglagesFiltres();
   rebuildPairList();
@@ -363,18 +362,6 @@ void frmFiltres::Form_Load() {
   lblInfoPipette->hide();
   lblInfoPipette->move(lblInfoPipette->x(), picPipette->y());
   frmFiltresVignette::instance()->Show();
-}
-
-void frmFiltres::placer() {
-  if (auto s = screen::info()) move(std::max(0, s->width - frameGeometry().width()), 0);
-}
-
-void frmFiltres::showEvent(QShowEvent* e) {
-  forms::Form::showEvent(e);
-  if (placerAuPremierAffichage_) {
-    placerAuPremierAffichage_ = false;
-    placer();
-  }
 }
 
 void frmFiltres::Form_Unload(int& cancel) {

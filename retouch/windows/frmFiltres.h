@@ -108,12 +108,8 @@ class frmFiltres : public forms::Form {
  protected:
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
-  void showEvent(QShowEvent* e) override;
 
  private:
-  // At the top right of the screen, borders included (known once the window is shown).
-  void placer();
-  bool placerAuPremierAffichage_ = false;
   QWidget* buildCouleurs();
   QWidget* buildLumieres();
   QWidget* buildEffets();

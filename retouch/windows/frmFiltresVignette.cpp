@@ -48,6 +48,8 @@ frmFiltresVignette::frmFiltresVignette() {
   setObjectName(QStringLiteral("frmFiltresVignette"));
   setWindowTitle(QStringLiteral("  Mémorisé"));
   setWindowIcon(icons::program());
+  // The strip opens beside the filters window, which keeps the keys.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* page = new QVBoxLayout(this);
   page->setSizeConstraint(QLayout::SetFixedSize);
   page->setContentsMargins(6, 6, 6, 6);
@@ -89,7 +91,7 @@ void frmFiltresVignette::Form_Load() {
   takeToolWindowOwner(this, frmFichierPhoto::instance());
   adjustSize();
   LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(), frameGeometry().height() * screen::twipsPerPixelY());
-  move(static_cast<int>(80 / screen::twipsPerPixelX()), static_cast<int>(1650 / screen::twipsPerPixelY()));
+  forms::placeWindow(this, forms::place::at(static_cast<int>(80 / screen::twipsPerPixelX()), static_cast<int>(1650 / screen::twipsPerPixelY())));
   MemoriserOriginal();
 }
 

@@ -279,8 +279,7 @@ void frmRecadrage::Form_Load() {
   } catch (const AppError& e) {
     ui::MsgBox(formError(e, "Form_Load"));
   }
-  placer();
-  placerAuPremierAffichage_ = true;
+  forms::placeWindow(this, forms::place::centredAtTop());
 }
 
 void frmRecadrage::Form_Unload(int& cancel) {
@@ -288,19 +287,6 @@ void frmRecadrage::Form_Unload(int& cancel) {
   job.LargeurAffichage = job.HauteurAffichage = 0;
   IO_DestroyImage(job.ImageAffichageReduit);
   frmFichierPhoto::instance()->Show();
-}
-
-// Centred across the screen at its top, borders included (known once it is shown).
-void frmRecadrage::placer() {
-  if (auto s = screen::info()) move(std::max(0, (s->width - frameGeometry().width()) / 2), 0);
-}
-
-void frmRecadrage::showEvent(QShowEvent* e) {
-  forms::Form::showEvent(e);
-  if (placerAuPremierAffichage_) {
-    placerAuPremierAffichage_ = false;
-    placer();
-  }
 }
 
 void frmRecadrage::AfficherImageRecadrage() {

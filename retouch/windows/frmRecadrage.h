@@ -93,18 +93,15 @@ class frmRecadrage : public forms::Form {
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
   void Form_Resize() override;
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void redimensionner();
   void disposerPanneau(int largeur);
   void placerPanneauRatio();
-  void placer();
   void montrerFormes();
   void epinglerEnPassant();
   void ratioPersonnaliseOuFixe();
   std::unique_ptr<retouch::CropFrame> cadre_;
   QWidget* panneau_ = nullptr;
-  bool placerAuPremierAffichage_ = false;
 };

@@ -161,3 +161,40 @@ TEST(SearchText, MatchingAndCountTexts) {
   EXPECT_EQ(search::countText(3, false), "3 fichiers trouvés");
   EXPECT_EQ(search::countText(0, true), "0 fichiers trouvés\r\nProcessus interrompu !");
 }
+
+TEST(SearchWarning, TheRootAndHomeFoldersAreWholeTrees) {
+  const QString home = QStringLiteral("/home/jean/");
+  struct {
+    const char* folder;
+    bool whole;
+  } cases[] = {{"/", true},           {"//", true},           {"/home/jean", true}, {"/home/jean/", true},
+               {"/home/marie", true}, {"/root", true},         {"/home", true},      {"/home/jean/Photos", false},
+               {"/tmp", false},       {"/media/cle/DCIM", false}, {"", false},      {"   ", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(search::isWholeTree(QString::fromLatin1(c.folder), home), c.whole) << c.folder;
+  // The user's own home, wherever it lies.
+  EXPECT_TRUE(search::isWholeTree(QStringLiteral("/srv/users/jean"), QStringLiteral("/srv/users/jean/")));
+}
+
+TEST(SearchWarning, TheWarningNamesTheTreeThatWouldBeCombed) {
+  const QString home = QStringLiteral("/home/jean/");
+  struct {
+    const char* folder;
+    const char* extension;
+    const char* warning;
+    const char* tip;
+  } cases[] = {
+      {"/", ".jpg", "Attention : /*.jpg = tout le lecteur !",
+       "Attention : Une recherche avec [ /*.jpg ]  cherchera TOUTES les images du dique !!!"},
+      {"/home/marie/", ".png", "Attention : /home/marie/*.png = tout le lecteur !",
+       "Attention : Une recherche avec [ /home/marie/*.png ]  cherchera TOUTES les images du dique !!!"},
+      // Any other folder: the warning names the user's own home.
+      {"/home/jean/Photos", ".jpg", "Attention : /home/jean/*.jpg = tout le lecteur !",
+       "Attention : Une recherche avec [ /home/jean/*.jpg ]  cherchera TOUTES les images du dique !!!"},
+  };
+  for (const auto& c : cases) {
+    const QString folder = QString::fromLatin1(c.folder), ext = QString::fromLatin1(c.extension);
+    EXPECT_EQ(search::wholeTreeWarning(folder, ext, home), QString::fromLatin1(c.warning)) << c.folder;
+    EXPECT_EQ(search::subFoldersTip(folder, ext, home), QString::fromLatin1(c.tip)) << c.folder;
+  }
+}

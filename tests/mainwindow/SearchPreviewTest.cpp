@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -25,29 +26,73 @@ QString makeJpeg(const QString& path, int w, int h, const QString& comment = {})
 
 class Preview : public Fresh {};
 
-TEST_F(Preview, AJpegShowsItsSizeWeightDepthAndPitch) {
+namespace {
+
+// Every information line, as "label = value", in French: nothing of the imaging layer's
+// own words (row length, address of the pixels) reaches the user.
+void expectUserLines(const QString& info) {
+  static const QStringList labels = {"Image sélectionnée", "Poids", "Couleurs", "Palette", "Résolution"};
+  const QStringList lines = info.split("\r\n");
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.last(), "");
+  for (const QString& line : lines.mid(0, lines.size() - 1)) {
+    const QString label = line.section(" = ", 0, 0);
+    EXPECT_TRUE(labels.contains(label)) << line.toStdString();
+    // No number long enough to be an address.
+    EXPECT_FALSE(line.contains(QRegularExpression("\\d{10,}"))) << line.toStdString();
+  }
+  for (const char* english : {"Pointer", "Bits =", "Pitch", "Depth", "Colors Used", "Dots Per Meter"})
+    EXPECT_FALSE(info.contains(QString::fromLatin1(english))) << english;
+}
+
+}  // namespace
+
+TEST_F(Preview, AJpegShowsItsSizeWeightColoursAndResolution) {
   const QString p = makeJpeg(path("photo.jpg"), 800, 600);
   const qint64 bytes = QFileInfo(p).size();
   const search::Preview pv = search::buildPreview(p);
   EXPECT_TRUE(pv.errors.isEmpty()) << pv.errors.join("|").toStdString();
+  expectUserLines(pv.info);
   const QStringList lines = pv.info.split("\r\n");
-  ASSERT_EQ(lines.size(), 9);  // eight lines, each ended by CR LF
+  ASSERT_EQ(lines.size(), 5);  // four lines, each ended by CR LF
   EXPECT_EQ(lines[0], "Image sélectionnée = 800 x 600");
   EXPECT_EQ(lines[1], QString("Poids = %1 Ko  (%2 oct.)")
                           .arg(qint64(num::roundHalfEven(bytes / 1024.0)))
                           .arg(bytes));
-  EXPECT_EQ(lines[2], "Color Depth = 24");
-  EXPECT_EQ(lines[3], "Pitch = 2400");
-  EXPECT_EQ(lines[4], "Colors Used = 0");
-  EXPECT_TRUE(lines[5].startsWith("Dots Per Meter X = "));
-  EXPECT_TRUE(lines[6].startsWith("Dots Per Meter Y = "));
-  EXPECT_TRUE(lines[7].startsWith("Pointer To Bits = "));
-  EXPECT_NE(lines[7], "Pointer To Bits = 0");
-  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[2], "Couleurs = 24 bits par pixel");
+  EXPECT_TRUE(lines[3].startsWith("Résolution = ")) << lines[3].toStdString();
+  EXPECT_EQ(lines[4], "");
   // The thumbnail's longer side is 193 pixels, the ratio kept.
   EXPECT_EQ(pv.thumbnail.width(), 193);
   EXPECT_NEAR(pv.thumbnail.height(), 145, 1);
   EXPECT_TRUE(pv.metadata.isEmpty());
+}
+
+TEST_F(Preview, TheLinesSayWhatTheBitmapHeaderHoldsInTheUsersWords) {
+  struct Case {
+    int bpp, colours, dpmX, dpmY;
+    const char* lines;
+  } cases[] = {
+      {24, 0, 2835, 2835, "Couleurs = 24 bits par pixel\r\nRésolution = 72 x 72 ppp\r\n"},
+      {8, 256, 3780, 3780, "Couleurs = 8 bits par pixel\r\nPalette = 256 couleurs\r\nRésolution = 96 x 96 ppp\r\n"},
+      {1, 2, 11811, 5906, "Couleurs = 1 bits par pixel\r\nPalette = 2 couleurs\r\nRésolution = 300 x 150 ppp\r\n"},
+      // No resolution recorded: no line rather than "0 x 0".
+      {32, 0, 0, 0, "Couleurs = 32 bits par pixel\r\n"},
+  };
+  for (const Case& c : cases) {
+    ImageInfo info;
+    info.width = 10;
+    info.height = 20;
+    info.bitsPerPixel = c.bpp;
+    info.pitch = 123;
+    info.colorsUsed = c.colours;
+    info.dotsPerMeterX = c.dpmX;
+    info.dotsPerMeterY = c.dpmY;
+    info.bitsAddress = 139953321848832;
+    const QString text = search::infoText(info, 2048);
+    EXPECT_EQ(text, "Image sélectionnée = 10 x 20\r\nPoids = 2 Ko  (2048 oct.)\r\n" + QString::fromUtf8(c.lines));
+    expectUserLines(text);
+  }
 }
 
 TEST_F(Preview, TheWeightIsRoundedHalfToEvenInKilobytes) {
@@ -63,8 +108,6 @@ TEST_F(Preview, TheWeightIsRoundedHalfToEvenInKilobytes) {
                {0, "Poids = 0 Ko  (0 oct.)"}};
   for (const auto& c : cases)
     EXPECT_EQ(search::infoText(info, c.bytes).split("\r\n")[1], c.line);
-  info.bitsAddress = -123456;
-  EXPECT_TRUE(search::infoText(info, 1).contains("Pointer To Bits = -123456\r\n"));
 }
 
 TEST_F(Preview, ACommentIsShownInPlaceOfTheExifText) {
@@ -105,8 +148,9 @@ TEST_F(Preview, PalettedAndGreyImagesGetAThumbnailToo) {
   const search::Preview pv = search::buildPreview(path("g.png"));
   EXPECT_TRUE(pv.errors.isEmpty());
   EXPECT_EQ(pv.thumbnail.width(), 193);
-  EXPECT_TRUE(pv.info.contains("Color Depth = 8\r\n"));
-  EXPECT_TRUE(pv.info.contains("Colors Used = 256\r\n"));
+  EXPECT_TRUE(pv.info.contains("Couleurs = 8 bits par pixel\r\n"));
+  EXPECT_TRUE(pv.info.contains("Palette = 256 couleurs\r\n"));
+  expectUserLines(pv.info);
 }
 
 namespace {
@@ -152,15 +196,11 @@ TEST_F(Preview, ALargeJpegIsShownFromAReducedDecodeWithTheWholeImagesLines) {
     const search::Preview pv = search::buildPreview(p);
     EXPECT_TRUE(pv.errors.isEmpty()) << pv.errors.join("|").toStdString();
 
-    // Every line as the whole image gives it, but the address of the pixels.
+    // Every line as the whole image gives it.
     ImageInfo info;
     ASSERT_TRUE(Info_ALL(full, info));
-    const QStringList want = search::infoText(info, QFileInfo(p).size()).split("\r\n");
-    const QStringList got = pv.info.split("\r\n");
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]);
-    EXPECT_TRUE(got[7].startsWith("Pointer To Bits = "));
-    EXPECT_NE(got[7], "Pointer To Bits = 0");
+    EXPECT_EQ(pv.info, search::infoText(info, QFileInfo(p).size()));
+    expectUserLines(pv.info);
     EXPECT_EQ(pv.metadata, QStringLiteral("Lame n° %1").arg(c.name));
 
     // The thumbnail of the whole image's size, and the same picture within a level or two.

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <functional>
 #include <stdexcept>
 
+#include "platform/Screen.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
 #include "tests/support/TestSupport.h"
@@ -301,11 +303,14 @@ TEST_F(FormsTest, OwnerChangeKeepsVisibilityAndRefusesCycles) {
   EXPECT_TRUE(f->isVisible());
   EXPECT_TRUE(f->isWindow());
   EXPECT_EQ(forms::owner(f), &main);
+  // Owned, a tool window of its owner (the window manager keeps it above the owner).
+  EXPECT_EQ(f->windowType(), Qt::Tool);
   // A window cannot own one of its owners.
   forms::setOwner(&main, f);
   EXPECT_EQ(forms::owner(&main), nullptr);
   forms::setOwner(f, nullptr);
   EXPECT_EQ(forms::owner(f), nullptr);
+  EXPECT_EQ(f->windowType(), Qt::Window);
   EXPECT_TRUE(f->isVisible());
   // A slot whose window is gone gives no owner.
   QPointer<QObject> slot;
@@ -330,3 +335,51 @@ TEST_F(FormsTest, AWindowIsNamedAfterItsClass) {
 }
 
 #include "FormsTest.moc"
+
+TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
+  // A screen of 800 x 600 whose top 30 pixels hold a panel.
+  ScreenInfo s;
+  s.width = 800;
+  s.height = 600;
+  s.availableTop = 30;
+  s.availableWidth = 800;
+  s.availableHeight = 570;
+  screen::setOverride(s);
+  const QRect area(0, 30, 800, 570);
+  struct Case {
+    const char* name;
+    QSize size;
+    forms::Placement where;
+    std::function<void(const QRect& frame)> check;
+  };
+  const Case cases[] = {
+      {"top right", {300, 200}, forms::place::topRight(),
+       [&](const QRect& f) { EXPECT_EQ(f.topRight(), area.topRight()); }},
+      {"centred at the top", {300, 200}, forms::place::centredAtTop(),
+       [&](const QRect& f) {
+         EXPECT_EQ(f.top(), area.top());
+         EXPECT_NEAR(f.center().x(), area.center().x(), 1);
+       }},
+      {"centred", {300, 200}, forms::place::centred(),
+       [&](const QRect& f) { EXPECT_NEAR((f.center() - area.center()).manhattanLength(), 0, 2); }},
+      {"beyond the right and bottom", {300, 200}, forms::place::at(700, 550),
+       [&](const QRect& f) { EXPECT_EQ(f.bottomRight(), area.bottomRight()); }},
+      {"above the screen", {300, 200}, forms::place::at(-40, -20),
+       [&](const QRect& f) { EXPECT_EQ(f.topLeft(), area.topLeft()); }},
+      // Larger than the area: made smaller, and then inside.
+      {"too large", {1000, 900}, forms::place::at(0, 0), [](const QRect&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* w = new forms::Form;
+    w->resize(c.size);
+    forms::placeWindow(w, c.where);
+    w->show();
+    QCoreApplication::processEvents();
+    const QRect frame = w->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    c.check(frame);
+    delete w;
+  }
+  screen::setOverride(std::nullopt);
+}

@@ -2,6 +2,8 @@
 // their controls, and the whole road from an opened photo to a saved composed image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -776,7 +778,8 @@ TEST_F(ComposerWindowTest, TheWholeRoadFromPhotoToSavedComposedImage) {
   EXPECT_EQ(f->txtPoidsFichier->text(), QStringLiteral("N/A"));
   EXPECT_EQ(f->cmdAgrandirTxtExif->text(), QStringLiteral("Voir nouvelles Méta-Données"));
   EXPECT_EQ(f->cmdAgrandirTxtExif->geometry().left(), 463);
-  EXPECT_EQ(f->cmdAgrandirTxtExif->width(), 175);
+  // 175 pixels, or wider when the caption needs more with the style's margins.
+  EXPECT_EQ(f->cmdAgrandirTxtExif->width(), std::max(175, controls::captionWidth(f->cmdAgrandirTxtExif)));
   EXPECT_FALSE(f->cmdAgrandirTxtExif->isHidden());
   EXPECT_TRUE(f->Toolbar1->buttonEnabled(QStringLiteral("Escutelle")));
   EXPECT_EQ(job.MemoTitre, QStringLiteral("Navicula radiosa"));

@@ -5,9 +5,15 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <QTabWidget>
+
 #include "core/JobState.h"
+#include "core/windows/frmConfig.h"
 #include "core/windows/frmMain.h"
+#include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
+#include "metadata/windows/frmEditComments.h"
+#include "tests/windows/WindowOpeners.h"
 #include "tests/windows/WindowTestSupport.h"
 
 namespace {
@@ -39,4 +45,37 @@ TEST_F(Screenshots, FirstRunAndTheMainWindowAfterSuite) {
   const QString photo = testimages::jpeg(path("photo.jpg"), 3000, 2000);
   f->ChargerImage(photo);
   save(f, "main-window.png");
+}
+
+TEST_F(Screenshots, TheComposerWithADrawnEscutelle) {
+  frmAjouterEscutelle* c = openers::drawnEscutelle();
+  ASSERT_NE(c, nullptr);
+  c->ComboEclairage->setEditText(QStringLiteral("Fond clair"));
+  c->comboProvenance->setEditText(QStringLiteral("Saclay"));
+  c->cmdDessiner->DoClick();
+  save(c, "composer.png");
+  ASSERT_TRUE(c->picEscutelle->image().save(QDir(shotsFolder()).filePath(QStringLiteral("escutelle.png"))));
+}
+
+TEST_F(Screenshots, TheOptionsWindowOnEachTab) {
+  frmFichierPhoto::instance()->Show();
+  frmConfig* o = frmConfig::instance();
+  o->Show();
+  for (int i = 0; i < o->SSTab1->count(); ++i) {
+    o->SSTab1->setCurrentIndex(i);
+    save(o, QStringLiteral("options-%1.png").arg(i).toLatin1().constData());
+  }
+}
+
+TEST_F(Screenshots, TheMetadataEditor) {
+  QWidget* w = nullptr;
+  for (const openers::Opener& op : openers::all())
+    if (op.name == QStringLiteral("frmEditComments")) w = op.open();
+  ASSERT_NE(w, nullptr);
+  save(w, "metadata-editor.png");
+}
+
+TEST_F(Screenshots, TheMainWindowWithTheFinalImage) {
+  openers::finalImage();
+  save(frmFichierPhoto::instance(), "main-window-final.png");
 }

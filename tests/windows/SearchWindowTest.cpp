@@ -130,16 +130,37 @@ TEST_F(SearchWindow, OpeningListsTheJpegsOfTheCurrentFolderAndPreviewsTheFirst) 
   EXPECT_EQ(f->List2->currentRow(), 0);
   EXPECT_EQ(f->List1->currentRow(), 0);
   const QStringList info = text(f->Text4).split('\n');
-  ASSERT_GE(info.size(), 8);
+  ASSERT_GE(info.size(), 4);
   EXPECT_EQ(info[0], "Image sélectionnée = 800 x 600");
   EXPECT_TRUE(info[1].startsWith("Poids = ") && info[1].endsWith(" oct.)"));
-  EXPECT_EQ(info[2], "Color Depth = 24");
-  EXPECT_EQ(info[3], "Pitch = 2400");
+  EXPECT_EQ(info[2], "Couleurs = 24 bits par pixel");
+  EXPECT_TRUE(info[3].startsWith("Résolution = ")) << info[3].toStdString();
+  // Nothing of the imaging layer's own words, no address of the pixels.
+  EXPECT_FALSE(text(f->Text4).contains("Pointer")) << text(f->Text4).toStdString();
+  EXPECT_FALSE(text(f->Text4).contains("Pitch"));
   EXPECT_EQ(f->picVignette->Picture().size(), QSize(193, 145));
   EXPECT_EQ(f->picVignette->ScaleWidth(), 193);
   EXPECT_TRUE(ui().calls().empty()) << ui().messageTexts().join(" / ").toStdString();
   // The main window owns it.
   EXPECT_EQ(forms::owner(f), frmFichierPhoto::instance());
+}
+
+TEST_F(SearchWindow, TheWholeTreeWarningNamesTheRealFolder) {
+  frmSearch* f = open();
+  const QString home = QDir::cleanPath(job.RacineDisque);
+  // The folder of the test's photos is no whole tree: the warning names the home folder.
+  EXPECT_EQ(f->Label1->text(), "Attention : " + home + "/*.jpg = tout le lecteur !");
+  struct {
+    QString folder, extension, pattern;
+  } cases[] = {{"/", ".jpg", "/*.jpg"}, {home, ".png", home + "/*.png"}, {root_ + "sub", ".gif", home + "/*.gif"}};
+  for (const auto& c : cases) {
+    f->combFileExt->setCurrentText(c.extension);
+    f->txtRepTravail->setText(c.folder);
+    EXPECT_EQ(f->Label1->text(), "Attention : " + c.pattern + " = tout le lecteur !") << c.folder.toStdString();
+    EXPECT_EQ(f->chkSousDir->toolTip(),
+              "Attention : Une recherche avec [ " + c.pattern + " ]  cherchera TOUTES les images du dique !!!");
+    EXPECT_FALSE(f->Label1->text().contains("c:", Qt::CaseInsensitive));
+  }
 }
 
 TEST_F(SearchWindow, FiltersExtensionsAndSubFolders) {

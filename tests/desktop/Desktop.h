@@ -1,0 +1,48 @@
+#pragma once
+// Tests on a real X server with a window manager, driven by real input events: a private
+// Xvfb with openbox, the keyboard laid out in French, and xdotool for the mouse and the
+// keys (XTEST events, as a user's). Every wait is for a condition, never for a time.
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace desktop {
+
+// Starts Xvfb (screen of width x height) and openbox, and points DISPLAY at them; false
+// with the reason when either cannot start. Called once, before the QApplication.
+bool start(int width, int height, QString* why);
+void stop();
+// Whether the session runs, and why not.
+bool running();
+QString whyNot();
+
+// Runs an X tool (xdotool, xprop, xwininfo) while the application keeps handling its
+// events; its standard output, or nothing when it failed.
+std::optional<QString> tool(const QString& program, const QStringList& args);
+// Runs xdotool with these arguments; true when it succeeded.
+bool xdotool(const QStringList& args);
+
+// Handles events until `done` holds; false when it did not within a generous limit.
+bool waitUntil(const std::function<bool()>& done, int limitMs = 60000);
+
+// The window is mapped, the window manager has framed it and Qt knows where it is.
+bool waitPlaced(QWidget* window);
+// The screen's area free for windows, as the window manager tells it (_NET_WORKAREA).
+std::optional<QRect> workArea();
+// The window's frame as the X server and the window manager give it: the client's place
+// on the screen widened by _NET_FRAME_EXTENTS.
+std::optional<QRect> frameOf(QWidget* window);
+
+// Real mouse events at a point of a widget (widget pixels).
+bool click(QWidget* widget, QPoint at);
+bool drag(QWidget* widget, QPoint from, QPoint to);
+// Real key events for a text, through the keyboard layout (no remapping of keys).
+bool type(const QString& text);
+bool key(const QString& keysym);
+
+}  // namespace desktop
