@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/imagekit/decode/DecodeWork.h"
+#include "platform/imagekit/decode/FdPassing.h"
 #include "tools/DecodeMemory.h"
 #include "tools/DecodeStore.h"
 
@@ -40,30 +40,10 @@ constexpr int kSocket = 3;
 
 // Waits for the next request; false when the program has gone or broke the protocol.
 bool receive(decoder::Request& request, int& fileFd) {
-  fileFd = -1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)];
-  iovec iov{&request, sizeof request};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  ssize_t n;
-  do {
-    n = ::recvmsg(kSocket, &msg, MSG_CMSG_CLOEXEC);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) return false;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-    for (size_t i = 0; i < count; ++i) {
-      int fd;
-      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-      if (fileFd < 0) fileFd = fd;
-      else ::close(fd);
-    }
-  }
-  return n == static_cast<ssize_t>(sizeof request) && fileFd >= 0 && request.magic == decoder::kMagic &&
+  fdpassing::Received got = fdpassing::receive(kSocket, &request, sizeof request, 4);
+  fileFd = got.fds.empty() ? -1 : got.fds.front();
+  for (size_t i = 1; i < got.fds.size(); ++i) ::close(got.fds[i]);
+  return got.bytes == static_cast<ssize_t>(sizeof request) && fileFd >= 0 && request.magic == decoder::kMagic &&
          request.version == decoder::kVersion;
 }
 
@@ -114,23 +94,7 @@ bool answer(const decoder::Request& request, decoder::Decoded& d) {
     a.pixelsSize = pixelsSize;
     const int fds[2] = {head, pixels};
     const int count = pixelsSize ? 2 : 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 2)] = {};
-    iovec iov{&a, sizeof a};
-    msghdr msg{};
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = CMSG_SPACE(sizeof(int) * count);
-    cmsghdr* c = CMSG_FIRSTHDR(&msg);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof(int) * count);
-    std::memcpy(CMSG_DATA(c), fds, sizeof(int) * count);
-    ssize_t n;
-    do {
-      n = ::sendmsg(kSocket, &msg, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
-    ok = n == static_cast<ssize_t>(sizeof a);
+    ok = fdpassing::send(kSocket, &a, sizeof a, fds, count);
   }
   if (head >= 0) ::close(head);
   if (ownPixels && pixels >= 0) ::close(pixels);

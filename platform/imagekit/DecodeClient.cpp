@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/imagekit/decode/DecodeReply.h"
+#include "platform/imagekit/decode/FdPassing.h"
 
 extern char** environ;
 
@@ -204,23 +205,7 @@ bool signalled(int fd) {
 }
 
 bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
-  char control[CMSG_SPACE(sizeof(int))] = {};
-  iovec iov{const_cast<decoder::Request*>(&request), sizeof request};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  cmsghdr* c = CMSG_FIRSTHDR(&msg);
-  c->cmsg_level = SOL_SOCKET;
-  c->cmsg_type = SCM_RIGHTS;
-  c->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(c), &fileFd, sizeof(int));
-  ssize_t n;
-  do {
-    n = ::sendmsg(sock, &msg, MSG_NOSIGNAL);
-  } while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(sizeof request);
+  return fdpassing::send(sock, &request, sizeof request, &fileFd, 1);
 }
 
 // Waits for the answer until the deadline; the head and the pixels come back as two
@@ -244,36 +229,18 @@ Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::tim
     break;
   }
   // Room for more descriptors than two: any extra is closed, never left open.
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 8)];
-  iovec iov{&answer, sizeof answer};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  ssize_t n;
-  do {
-    n = ::recvmsg(sock, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-  } while (n < 0 && errno == EINTR);
-  if (n == 0 || (n < 0 && (errno == ECONNRESET || errno == EPIPE))) return Exchange::Ended;
+  fdpassing::Received got = fdpassing::receive(sock, &answer, sizeof answer, 8, MSG_DONTWAIT);
+  const ssize_t n = got.bytes;
+  if (n == 0 || (n < 0 && (got.error == ECONNRESET || got.error == EPIPE))) return Exchange::Ended;
   if (n < 0) {
-    *why = systemError(errno);
+    *why = systemError(got.error);
     return Exchange::Garbage;
   }
-  std::vector<int> fds;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-    for (size_t i = 0; i < count; ++i) {
-      int fd;
-      std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-      fds.push_back(fd);
-    }
-  }
+  std::vector<int>& fds = got.fds;
   const size_t expected = answer.pixelsSize ? 2 : 1;
-  if (fds.size() != expected || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || n != static_cast<ssize_t>(sizeof answer) ||
+  if (fds.size() != expected || got.truncated || n != static_cast<ssize_t>(sizeof answer) ||
       answer.magic != decoder::kMagic || answer.version != decoder::kVersion || answer.serial != serial) {
-    for (int fd : fds) ::close(fd);
+    fdpassing::closeAll(fds);
     *why = QStringLiteral("an answer that is not one");
     return Exchange::Garbage;
   }

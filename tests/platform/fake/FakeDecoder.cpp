@@ -2,7 +2,6 @@
 // (OSTRAVEL_FAKE_DECODER names it), so the tests see the program refuse each answer.
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,41 +9,15 @@
 #include <string>
 
 #include "platform/imagekit/decode/DecodeReply.h"
-
-namespace {
-
-bool send(const decoder::Answer& a, const int* fds, int count) {
-  char control[CMSG_SPACE(sizeof(int) * 3)] = {};
-  iovec iov{const_cast<decoder::Answer*>(&a), sizeof a};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  if (count > 0) {
-    msg.msg_control = control;
-    msg.msg_controllen = CMSG_SPACE(sizeof(int) * count);
-    cmsghdr* c = CMSG_FIRSTHDR(&msg);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof(int) * count);
-    std::memcpy(CMSG_DATA(c), fds, sizeof(int) * count);
-  }
-  return ::sendmsg(3, &msg, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof a);
-}
-
-}  // namespace
+#include "platform/imagekit/decode/FdPassing.h"
 
 int main() {
   const char* m = std::getenv("OSTRAVEL_FAKE_DECODER");
   const std::string mode = m ? m : "";
   decoder::Request request;
-  char control[CMSG_SPACE(sizeof(int))];
-  iovec iov{&request, sizeof request};
-  msghdr msg{};
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  msg.msg_control = control;
-  msg.msg_controllen = sizeof control;
-  if (::recvmsg(3, &msg, 0) <= 0) return 1;
+  fdpassing::Received got = fdpassing::receive(3, &request, sizeof request, 1);
+  fdpassing::closeAll(got.fds);
+  if (got.bytes <= 0) return 1;
 
   // A sound 2 x 2 grey image, then spoilt as asked.
   decoder::Image im;
@@ -77,7 +50,7 @@ int main() {
   a.pixelsSize = mode == "pixels-short" ? 8 : 16;
   const int fds[3] = {headFd, pixels, pixels};
   const int count = mode == "no-block" ? 0 : mode == "one-block" ? 1 : mode == "three-blocks" ? 3 : 2;
-  const bool sent = send(a, fds, count);
+  const bool sent = fdpassing::send(3, &a, sizeof a, fds, count);
   // Stays until the program has made up its mind and ends it.
   ::pause();
   return sent ? 0 : 1;
