@@ -16,6 +16,16 @@
 #error "FUZZ_FORMAT names the FreeImage format of the target"
 #endif
 
+// The helper refuses, from its header, an image larger than its limit (half the computer's
+// memory, at most 2 GiB). Here the limit is FUZZ_IMAGE_MB (default 256) so that the run's
+// memory limit (-rss_limit_mb) catches any decode that takes memory past that bound.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* mb = std::getenv("FUZZ_IMAGE_MB");
+  const long limit = mb ? std::atol(mb) : 256;
+  decoder::setImageByteLimit(uint64_t(limit > 0 ? limit : 256) << 20);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder::start();
   // FreeImage reads from a writable buffer, as the helper's private mapping of the file.
