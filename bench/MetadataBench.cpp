@@ -9,7 +9,8 @@
 // Then the comment's rewrite (CImage::WriteImage) beside a plain copy of each file through
 // a new file renamed over it, also alternated.
 //
-//   metadata_bench [--files N] [--runs N] [--width W] [--keep DIR]
+//   metadata_bench [--files N] [--runs N] [--width W] [--keep DIR] [--goals]
+// (--goals: the read only, ending with its goal row)
 //
 // The files are made here: a photo of W x 3W/4 pixels, an Exif block as cameras write it
 // (IFD0, the Exif directory with a maker note of Canon, Nikon, Olympus or Fujifilm form,
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
   int count = 240, width = 2048, runs = 15;
   QString keep;
   const QStringList args = app.arguments();
+  const bool goalsOnly = args.contains(QStringLiteral("--goals"));
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--files")) count = std::max(1, args[i + 1].toInt());
     if (args[i] == QLatin1String("--width")) width = std::max(64, args[i + 1].toInt());
@@ -335,10 +337,15 @@ int main(int argc, char** argv) {
     const bool met = ratio >= 2.0 && ourMedian <= 100.0;
     std::printf("       %.1f us a file, %.2fx faster than libexiv2 (medians)   goal: >= 2x faster, <= 100 us a file: %s\n",
                 ourMedian, ratio, met ? "met" : "missed");
+    std::printf("GOAL metadata read of camera JPEGs, in process, libexiv2 / this library: %.2fx faster, %.1f us a file "
+                "(goal >= 2x, <= 100 us): %s\n",
+                ratio, ourMedian, met ? "met" : "missed");
   } else {
     std::printf("       %.1f us a file; libexiv2 not built in (libexiv2-dev)   goal: >= 2x faster, <= 100 us a file\n",
                 ourMedian);
   }
+
+  if (goalsOnly) return 0;
 
   // The comment rewritten, on copies of the files, beside a plain copy renamed over each.
   QStringList copies;
