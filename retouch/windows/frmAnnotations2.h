@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QString>
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "core/JobState.h"
@@ -15,39 +14,15 @@
 #include "platform/widgets/PictureItems.h"
 #include "retouch/AnnotationGeometry.h"
 #include "retouch/AnnotationSettings.h"
+#include "retouch/AnnotationTool.h"
 #include "retouch/AnnotationUndo.h"
+#include "retouch/windows/AnnotationUpDown.h"
 
 class QComboBox;
-class QToolButton;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
-
-namespace annotationui {
-// An up-down control: two arrow buttons stepping a value within its range.
-class UpDown : public QWidget {
-  Q_OBJECT
- public:
-  explicit UpDown(QWidget* parent = nullptr);
-  int value() const { return value_; }
-  // Held within the range; Change runs when the value changes.
-  void setValue(int v);
-  void setRange(int minimum, int maximum);
-  int Min() const { return min_; }
-  int Max() const { return max_; }
-
- signals:
-  void Change();
-
- private:
-  QToolButton* haut_;
-  QToolButton* bas_;
-  int value_ = 0;
-  int min_ = 0;
-  int max_ = 100;
-};
-}  // namespace annotationui
 
 class frmAnnotations2 : public forms::Form {
   Q_OBJECT
@@ -141,14 +116,11 @@ class frmAnnotations2 : public forms::Form {
   QString FiltreImages;
   // The settings, named after their keys in UserAnnotation.ini.
   annotation::Reglages reglages;
-  // The trace being drawn, in canvas pixels.
-  float DebutX = 0, DebutY = 0, FinX = 0, FinY = 0;
-  float FinBrideeX = 0, FinBrideeY = 0;
-  float EcartX = 0, EcartY = 0;
-  float PointCalculeX = 0, PointCalculeY = 0;
-  double AngleLigne = 0;
-  int16_t LongueurLigne = 0;
-  bool FinAGauche = false, LigneVerticale = false, FinEnHaut = false;
+  // The drawing tools: the trace being drawn and the collage being placed, in canvas
+  // pixels; the trace's end and the collage's state are read here under their own names.
+  annotation::AnnotationTool outil;
+  const float& FinX = outil.etat().FinX;
+  const float& FinY = outil.etat().FinY;
   // The mouse cross-hair.
   OleColor CouleurCroix = 255;
   int16_t EpaisseurCroix = 1;
@@ -156,8 +128,8 @@ class frmAnnotations2 : public forms::Form {
   // The picture being pasted.
   ImageHandle ImageCollage = nullptr;
   int LargeurCollage = 0, HauteurCollage = 0;
-  bool CollageEnCours = false;
-  bool CollageFige = false;
+  const bool& CollageEnCours = outil.etat().CollageEnCours;
+  const bool& CollageFige = outil.etat().CollageFige;
   OleColor CouleurGrille = 0;
 
   // ---- routines other parts of the editor share ----
@@ -256,7 +228,6 @@ class frmAnnotations2 : public forms::Form {
   void construireGrille();
   void saisieGrille(QLineEdit* box, annotationui::UpDown* upDown);
   void cacherCroix();
-  void dessiner(const annotation::Segment& s);
   void placerPanneaux();
   void placerColonne();
   void ouvrirPanneau(MaxBox* m, bool ouvert);
@@ -267,9 +238,15 @@ class frmAnnotations2 : public forms::Form {
   void dessinerStyles();
   void remettreImage(ImageHandle image);
   void replierPanneaux();
-  void couleurDialogue(annotation::Couleur& cible, const std::function<void(annotation::Couleur)>& suite);
-  template <class F>
-  void proteger(const char* procedure, F&& f);
+  // Where a colour picked from a swatch or from the colour dialog goes.
+  enum class CibleCouleur { Ligne, Texte, Fond, Croix, Grille, Cotes };
+  void couleurChoisie(CibleCouleur cible, annotation::Couleur c);
+  // The colour dialog for the line, the text or its background, opened on its colour.
+  void autreCouleur(CibleCouleur cible, const char* procedure);
+  annotation::ChoixOutil choixOutil() const;
+  void peindre(const std::vector<annotation::Trait>& traits);
+  void placerCollage(const annotation::PlaceCollage& p);
+  void styleAngle(annotation::StyleAngle style);
 
   std::vector<QWidget*> colonne_;  // the left column's frames, top down
   QWidget* astuceCadre_ = nullptr;
