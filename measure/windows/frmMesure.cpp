@@ -13,7 +13,7 @@
 #include "core/ImageState.h"
 #include "core/ScreenInfo.h"
 #include "core/SharedRoutines.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/ToolWindows.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/MeasureArithmetic.h"
