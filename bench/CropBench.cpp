@@ -19,7 +19,7 @@
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"

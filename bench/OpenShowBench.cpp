@@ -39,7 +39,7 @@
 #include "bench/BenchSupport.h"
 #include "core/JobState.h"
 #include "core/Startup.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"

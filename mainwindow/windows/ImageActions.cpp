@@ -10,8 +10,8 @@
 
 #include "core/JobState.h"
 #include "core/SharedRoutines.h"
-#include "core/windows/ModMain.h"
 #include "mainwindow/OutputSizing.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/AppError.h"

@@ -7,9 +7,9 @@
 
 #include "core/JobState.h"
 #include "core/Settings.h"
-#include "core/windows/ModMain.h"
 #include "core/windows/OwnerSlot.h"
 #include "mainwindow/windows/Icons.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Screen.h"
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/JobState.h"
+#include "measure/MeasureTrace.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
 
@@ -86,24 +87,35 @@ class frmMesure : public forms::Form {
   CommandButton* cmdValiderMesureTemp = nullptr;
   CommandButton* cmdAnnulerMesureTemp = nullptr;
 
-  // ---- window-level state, cleared at each load ----
-  float XDepart = 0, YDepart = 0;
-  float LongueurTrace = 0;
-  double AngleTrace = 0;
-  float EchelleTemporaire = 0;
-  bool bEchelleTemporaire = false;
+  // ---- the trace, its hand-over, the counter, the magnifier and the recovered scale ----
+  MeasureTrace trace;
+  // The trace's fields, under the names the window has always shown them by.
+  const float& XDepart = trace.XDepart;
+  const float& YDepart = trace.YDepart;
+  const float& LongueurTrace = trace.LongueurTrace;
+  const double& AngleTrace = trace.AngleTrace;
+  const float& EchelleTemporaire = trace.EchelleTemporaire;
+  const bool& bEchelleTemporaire = trace.bEchelleTemporaire;
+  const bool& bModeCompteur = trace.bModeCompteur;
+  const int16_t& NbPoints = trace.NbPoints;
+  const int16_t& EtapeLoupe = trace.EtapeLoupe;
+  const float& XCadre1 = trace.XCadre1;
+  const float& YCadre1 = trace.YCadre1;
+  const float& XCadre2 = trace.XCadre2;
+  const float& YCadre2 = trace.YCadre2;
+  const float& XPoint1 = trace.XPoint1;
+  const float& YPoint1 = trace.YPoint1;
+  const float& XPoint2 = trace.XPoint2;
+  const float& YPoint2 = trace.YPoint2;
+  const bool& bErreurLoupe = trace.bErreurLoupe;
+
+  // ---- drawing state, set by the left menu ----
   OleColor CouleurTrace = 0;
   int16_t EpaisseurTrace = 0;
   OleColor CouleurPointeur = 0;
   int16_t EpaisseurPointeur = 0;
   int16_t TaillePointeur = 0;
-  bool bModeCompteur = false;
-  int16_t NbPoints = 0;
-  int16_t EtapeLoupe = 0;
   ImageHandle ImageLoupe = nullptr;
-  float XCadre1 = 0, YCadre1 = 0, XCadre2 = 0, YCadre2 = 0;
-  float XPoint1 = 0, YPoint1 = 0, XPoint2 = 0, YPoint2 = 0;
-  bool bErreurLoupe = false;
 
   // ---- handlers (positions in pixels of the box they come from) ----
   void picImage_MouseDown(int button, int shift, float x, float y);
@@ -150,7 +162,6 @@ class frmMesure : public forms::Form {
   void AppliquerStyleTrace();
   void AppliquerStylePointeur();
   void DessinerPointeur(float x, float y);
-  void CalculAngle(float x, float y);
   void ModeRecup();
   void DessinerCadre();
   void DessinerCroixLoupe(float x, float y);
@@ -160,6 +171,8 @@ class frmMesure : public forms::Form {
   // Back to the drawing state traces use: solid lines and fill, trace width and colour.
   void retablirStyleDessin();
   int traceChoisie() const;
+  // What the trace reads of the job and of the menu at this moment.
+  MeasureTrace::Context contexte() const;
   void signalerErreur(const AppError& e, const char* procedure) const;
   // The table creation window takes the calibration over, from this window's boxes.
   void ouvrirCreationTable();

@@ -18,8 +18,8 @@
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
-#include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/frmEnregistrer.h"
 #include "mainwindow/windows/frmFichierPhoto.h"

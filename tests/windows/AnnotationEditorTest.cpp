@@ -17,8 +17,8 @@
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
-#include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Canvas.h"
 #include "platform/IniFile.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "core/JobState.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/SaveActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/imagekit/ImageKit.h"

@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 #include "core/JobState.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Numbers.h"

@@ -20,9 +20,9 @@
 #include <QTabWidget>
 
 #include "core/JobState.h"
-#include "core/windows/ModMain.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "escutelle/windows/frmPipette.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Numbers.h"
 #include "platform/Screen.h"

@@ -13,10 +13,10 @@
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
-#include "core/windows/ModMain.h"
 #include "escutelle/ComposerState.h"
 #include "escutelle/EscutelleText.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/TableMesureFile.h"
 #include "measure/windows/frmExtrapolFocale.h"

@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 
 #include "core/JobState.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/imagekit/ImageKit.h"
 

@@ -11,8 +11,8 @@
 
 #include "core/JobState.h"
 #include "core/ScreenInfo.h"
-#include "core/windows/ModMain.h"
 #include "mainwindow/windows/MeasureActions.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/windows/frmMesure.h"
 #include "platform/Screen.h"

@@ -19,7 +19,7 @@
 
 #include "core/JobState.h"
 #include "core/ScreenInfo.h"
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/Notebook.h"
 #include "measure/windows/frmAppercuRtf.h"

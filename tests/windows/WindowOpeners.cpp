@@ -6,7 +6,6 @@
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
-#include "core/windows/ModMain.h"
 #include "core/windows/frmAbout.h"
 #include "core/windows/frmConfig.h"
 #include "core/windows/frmMain.h"
@@ -14,6 +13,7 @@
 #include "escutelle/windows/frmMotClef.h"
 #include "escutelle/windows/frmPipette.h"
 #include "mainwindow/windows/MeasureActions.h"
+#include "mainwindow/windows/ModMain.h"
 #include "mainwindow/windows/ProgramActions.h"
 #include "mainwindow/windows/TableMenus.h"
 #include "mainwindow/windows/frmApExterne.h"

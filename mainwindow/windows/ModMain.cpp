@@ -1,4 +1,4 @@
-#include "core/windows/ModMain.h"
+#include "mainwindow/windows/ModMain.h"
 
 #include <QApplication>
 #include <QLabel>

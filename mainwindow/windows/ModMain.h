@@ -1,6 +1,7 @@
 #pragma once
-// Routines of the core that work on the windows: the output format, closing the image,
-// the workflow-step display and the reduced display copy.
+// The step display: the main window's toolbars, menus and tips for the workflow step,
+// with the routines that change what it shows (the output format, closing the image, the
+// reduced display copy).
 
 // Confirms and applies IndexFormatSortie (closes the working image).
 void G_ChangeFormat();
