@@ -52,7 +52,11 @@ TEST_F(CropDragTest, TheFrameFollowsTheDrag) {
   ASSERT_EQ(w->chkBloquerDeplacement->value(), 0);
 
   const QPoint from = CropDragTest::from(w), to = CropDragTest::to(w);
+  ReleaseCounter releases(w->Picture1);
   ASSERT_TRUE(desktop::drag(w->Picture1, from, to));
+  // The drag is over once the picture has had the button's release (the frame may reach
+  // the pointer before that, while the button is still held).
+  ASSERT_TRUE(desktop::waitUntil([&] { return releases.count > 0; }));
   ASSERT_TRUE(desktop::waitUntil([&] {
     return std::abs(c.XCadreAffichage - (to.x() - c.cadre.width / 2)) < 0.01f &&
            std::abs(c.YCadreAffichage - (to.y() - c.cadre.height / 2)) < 0.01f;
