@@ -132,17 +132,22 @@ inline QByteArray exifBlock(const QList<Tag>& main, const QList<Tag>& sub) {
   return QByteArray("Exif\0\0", 6) + tiff;
 }
 
-// A small JPEG with that EXIF block.
-inline QString jpegWithExif(const QString& path, const QByteArray& exif) {
-  ImageHandle img = solid(16, 8, 0x808080);
-  IO_SaveImage(img, path, imageformat::JPEG, 90, true);
-  IO_DestroyImage(img);
+// Puts an EXIF block (an APP1 segment) into the JPEG file at `path`.
+inline void addExif(const QString& path, const QByteArray& exif) {
   QFile f(path);
   f.open(QIODevice::ReadOnly);
   const QByteArray jpeg = f.readAll();
   f.close();
   f.open(QIODevice::WriteOnly | QIODevice::Truncate);
   f.write(withSegment(jpeg, 0xE1, exif));
+}
+
+// A small JPEG with that EXIF block.
+inline QString jpegWithExif(const QString& path, const QByteArray& exif) {
+  ImageHandle img = solid(16, 8, 0x808080);
+  IO_SaveImage(img, path, imageformat::JPEG, 90, true);
+  IO_DestroyImage(img);
+  addExif(path, exif);
   return path;
 }
 

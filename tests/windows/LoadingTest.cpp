@@ -47,14 +47,8 @@ QString largePhoto(const QString& path) {
   Metadata_Set_Comments(h, QStringLiteral("Frustule de diatomée"));
   IO_SaveImage(h, path, imageformat::JPEG, 90, true);
   IO_DestroyImage(h);
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  const QByteArray jpeg = f.readAll();
-  f.close();
-  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  f.write(kittest::withSegment(jpeg, 0xE1,
-                               kittest::exifBlock({{0x010F, 2, "Nikon"}, {0x0110, 2, "Coolpix 4500"}},
-                                                  {{0x920A, 5, {}, 314, 10}, {0x829D, 5, {}, 56, 10}})));
+  kittest::addExif(path, kittest::exifBlock({{0x010F, 2, "Nikon"}, {0x0110, 2, "Coolpix 4500"}},
+                                            {{0x920A, 5, {}, 314, 10}, {0x829D, 5, {}, 56, 10}}));
   return path;
 }
 
