@@ -400,9 +400,7 @@ struct Later {
 
   void stop() {
     if (!worker.joinable()) return;
-    const uint64_t one = 1;
-    if (landing->cancelFd >= 0 && ::write(landing->cancelFd, &one, sizeof one) < 0) {
-    }
+    if (landing->cancelFd >= 0) ::eventfd_write(landing->cancelFd, 1);
     {
       std::lock_guard lock(gate().mutex);
       gate().cv.notify_all();
