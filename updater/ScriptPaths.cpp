@@ -1,6 +1,8 @@
 #include "updater/ScriptPaths.h"
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,24 +16,44 @@ bool lexicallyInside(const QString& root, const QString& path, Inside rule) {
   return path.startsWith(root == u"/" ? root : root + u'/');
 }
 
-bool lexists(const QString& path) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// `path` with every existing part resolved through its symbolic links; nothing when a
-// dangling link stands in the middle of it.
+// Where `path` (absolute) leads, every symbolic link along it followed as the file system
+// follows it, the last part included, whether or not what a link names exists: a command
+// that writes through a link writes at its target. What does not exist yet is taken as
+// written. Nothing when the links loop, or when ".." follows a missing part (where it
+// leads cannot be known).
 std::optional<QString> resolvedThroughLinks(const QString& path) {
-  QString existing = path;
-  while (!QFileInfo::exists(existing)) {
-    if (existing != path && lexists(existing)) return std::nullopt;
-    const QString parent = QFileInfo(existing).path();
-    if (parent == existing) return path;
-    existing = parent;
+  constexpr int kMaxLinks = 40;
+  QStringList pending = path.split(u'/', Qt::SkipEmptyParts);
+  QString resolved = QStringLiteral("/");
+  int links = 0;
+  while (!pending.isEmpty()) {
+    const QString part = pending.takeFirst();
+    if (part == u".") continue;
+    if (part == u"..") {
+      resolved = QFileInfo(resolved).path();
+      continue;
+    }
+    const QString next = resolved == u"/" ? u'/' + part : resolved + u'/' + part;
+    const QByteArray native = QFile::encodeName(next);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+      if (pending.contains(QStringLiteral(".."))) return std::nullopt;
+      pending.prepend(next);
+      return QDir::cleanPath(pending.join(u'/'));
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      resolved = next;
+      continue;
+    }
+    if (++links > kMaxLinks) return std::nullopt;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(native.constData(), target, sizeof target);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof target)) return std::nullopt;
+    const QString text = QFile::decodeName(QByteArray(target, n));
+    if (text.startsWith(u'/')) resolved = QStringLiteral("/");
+    pending = text.split(u'/', Qt::SkipEmptyParts) + pending;
   }
-  const QString canonical = QFileInfo(existing).canonicalFilePath();
-  if (canonical.isEmpty()) return std::nullopt;
-  return QDir::cleanPath(canonical + path.mid(existing.size()));
+  return resolved;
 }
 
 }  // namespace

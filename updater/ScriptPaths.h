@@ -14,7 +14,8 @@ bool holdsControlCharacter(const QString& text);
 // A path that begins with "\" is relative to the program folder; "\" separators become
 // "/"; a relative path is taken from the current folder. The result is the cleaned
 // absolute path when it lies inside `appPath` (with every symbolic link along it
-// followed), nothing otherwise. A path or program folder that holds a control character
+// followed, the last part included, even a link whose target does not exist yet: a write
+// through it lands at the target), nothing otherwise. A path or program folder that holds a control character
 // is never inside: the file system would take it only up to a NUL, while the rule
 // checks the whole text.
 std::optional<QString> resolveScriptPath(const QString& appPath, const QString& argument,

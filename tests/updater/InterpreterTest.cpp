@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -320,6 +322,85 @@ TEST_F(ControlCharacterTest, AProgramFolderWhoseNameHoldsAControlCharacterRefuse
   script.AppPath = path("outer/a\tb");
   for (const char* line : {"MKD \\Data", "DEL \\keep", "LOC \\ostravel.ver"}) expectRefused(line);
   EXPECT_FALSE(QFileInfo::exists(path("outer/a\tb/Data")));
+}
+
+// Every file under `folder` with its bytes, links as "-> target".
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    if (info.isSymLink())
+      files[info.filePath()] = "-> " + QFile::encodeName(info.symLinkTarget());
+    else if (info.isFile())
+      files[info.filePath()] = readAll(info.filePath());
+    else
+      files[info.filePath()] = "<dir>";
+  }
+  return files;
+}
+
+void link(const QString& target, const QString& name) {
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+}
+
+// A link that is the last part of a path leads where it points, whether or not its target
+// exists yet, through chains of links and relative targets alike.
+TEST_F(OutsideTest, ALinkAsTheLastPartIsFollowedBeforeAnyCommandUsesIt) {
+  const QString out = outside_.path();
+  link(out + "/created", path("dangling_out"));
+  link(out + "/victim/file", path("existing_out"));
+  link(QDir(appPath()).relativeFilePath(out + "/relative"), path("relative_out"));
+  link(path("chain2"), path("chain1"));
+  link("chain3", path("chain2"));
+  link(out + "/chained", path("chain3"));
+  link(out + "/newdir", path("dangling_dir"));
+  link(path("loop2"), path("loop1"));
+  link(path("loop1"), path("loop2"));
+  writeFile(path("a"), "a");
+  const QString good = publish("/good.bin", "payload");
+  const QStringList outsideLinks = {"dangling_out", "existing_out", "relative_out", "chain1",
+                                    "loop1"};
+  QStringList lines;
+  for (const QString& name : outsideLinks)
+    for (const QString& command : {"DWN " + good + ";\\" + name, "REN \\a;\\" + name,
+                                   "DEL \\" + name, "LOC \\" + name, "MKD \\" + name,
+                                   "RMD \\" + name, "ERD \\" + name, "EXE \\" + name})
+      lines << command;
+  lines << "DWN " + good + ";\\dangling_dir\\file" << "REN \\a;\\dangling_dir\\file"
+        << "MKD \\dangling_dir\\sub";
+
+  const auto before = snapshot(out);
+  for (const QString& line : lines) {
+    SCOPED_TRACE(line.toStdString());
+    host = RecordingHost();
+    host.texts["GenericErrorDialog"] = "ERR[%ERROR%|%CML%]";
+    script.VersionFilePath.clear();
+    run(ovu::toCp1252(line + "\r\n"));
+    EXPECT_EQ(boxTexts(), QStringList{err(kOutside, line)});
+    EXPECT_TRUE(script.VersionFilePath.isEmpty());
+    EXPECT_EQ(snapshot(out), before);
+  }
+  EXPECT_TRUE(server.requests().isEmpty());
+  for (const QString& name : outsideLinks) EXPECT_TRUE(QFileInfo(path(name)).isSymLink()) << name.toStdString();
+}
+
+TEST_F(OutsideTest, ALinkThatStaysInsideIsFollowedToWhereItLeads) {
+  link(path("target_dwn"), path("dangling_dwn"));
+  link("inner_link", path("chained_ren"));
+  link(path("sub/target_ren"), path("inner_link"));
+  QDir(appPath()).mkdir("sub");
+  writeFile(path("a"), "copied");
+  const QString good = publish("/good.bin", "payload");
+  const auto before = snapshot(outside_.path());
+  run(ovu::toCp1252("DWN " + good + ";\\dangling_dwn\r\nREN \\a;\\chained_ren\r\n"));
+  EXPECT_TRUE(boxTexts().isEmpty());
+  EXPECT_EQ(readAll(path("target_dwn")), "payload");
+  EXPECT_EQ(readAll(path("sub/target_ren")), "copied");
+  EXPECT_TRUE(QFileInfo(path("dangling_dwn")).isSymLink());
+  EXPECT_TRUE(QFileInfo(path("chained_ren")).isSymLink());
+  EXPECT_EQ(snapshot(outside_.path()), before);
 }
 
 TEST_F(OutsideTest, ARenSourceOutsideIsAMissingSource) {
