@@ -358,10 +358,13 @@ TEST_F(OutsideTest, ALinkAsTheLastPartIsFollowedBeforeAnyCommandUsesIt) {
   link(out + "/newdir", path("dangling_dir"));
   link(path("loop2"), path("loop1"));
   link(path("loop1"), path("loop2"));
+  // ".." after a link goes up from where the link leads, not from where it stands.
+  link(out + "/victim/sub", path("sub_out"));
+  link("sub_out/../escaped", path("dotdot_out"));
   writeFile(path("a"), "a");
   const QString good = publish("/good.bin", "payload");
   const QStringList outsideLinks = {"dangling_out", "existing_out", "relative_out", "chain1",
-                                    "loop1"};
+                                    "loop1", "dotdot_out"};
   QStringList lines;
   for (const QString& name : outsideLinks)
     for (const QString& command : {"DWN " + good + ";\\" + name, "REN \\a;\\" + name,
