@@ -266,14 +266,14 @@ TEST(Canvas, ASurfaceOfNoPixelsTakesEveryOperationQuietly) {
     c.TextOut(2, 12, QStringLiteral("abc"));
     c.Cls();
     EXPECT_TRUE(c.composed().isNull());
-    EXPECT_EQ(warnings.texts(), QStringList());
+    EXPECT_EQ(warnings.texts().join(u'\n').toStdString(), std::string());
 
     c.setSurfaceSize(20, 20);
     c.setPicture(QImage());
     c.Line(0, 5, 19, 5);
     EXPECT_EQ(at(c, 10, 5), 0u);
     EXPECT_EQ(at(c, 10, 15), 0xFFFF00u);
-    EXPECT_EQ(warnings.texts(), QStringList());
+    EXPECT_EQ(warnings.texts().join(u'\n').toStdString(), std::string());
   }
 }
 

@@ -228,7 +228,7 @@ TEST_F(QtUiTest, PageSetupOfAPrinterIntoAFileIsOursAndSetsThePageUp) {
     ours->accept();
   });
   EXPECT_TRUE(qt.print({"Configuration impression", ui::PrintDialog::PageSetup}));
-  EXPECT_EQ(warnings.withoutOffscreenNotes(), QStringList());
+  EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
   EXPECT_EQ(title, QStringLiteral("Configuration impression"));
   EXPECT_EQ(shown, QStringLiteral("A4 portrait 6 8 5 7"));
   const QPageLayout set = printer.pageLayout();
@@ -242,7 +242,7 @@ TEST_F(QtUiTest, PageSetupOfAPrinterIntoAFileIsOursAndSetsThePageUp) {
   });
   EXPECT_FALSE(qt.print({"Configuration impression", ui::PrintDialog::PageSetup}));
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
-  EXPECT_EQ(warnings.withoutOffscreenNotes(), QStringList());
+  EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
 
   printer.setPageLayout(before);
   printer.setOutputFormat(format);

@@ -150,7 +150,7 @@ TEST_F(ComposerWindowTest, OpensOnTheFormattedPhotoWithItsDefaults) {
   EXPECT_FALSE(forms::isLoaded<frmConfig>());  // the step's button closes the options
   ASSERT_TRUE(forms::isLoaded<frmAjouterEscutelle>());
   // Nothing on the console (no painter on a picture box not laid out yet).
-  EXPECT_EQ(warnings.withoutOffscreenNotes(), QStringList());
+  EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
   frmAjouterEscutelle* c = composeur();
   EXPECT_TRUE(c->isVisible());
   EXPECT_EQ(c->windowTitle(), QStringLiteral(" Ajouter le escutelle,  l'échelle et les métadonnées"));
