@@ -32,6 +32,7 @@
 #include "retouch/windows/frmRecadrage.h"
 #include "tests/desktop/DesktopTest.h"
 #include "tests/support/ConsoleOutput.h"
+#include "tests/windows/WindowOpeners.h"
 
 namespace {
 
@@ -128,13 +129,7 @@ TEST_F(ConsoleTest, TheWholeJobAndTheToolWindowsSayNothingOnTheConsole) {
   ASSERT_TRUE(forms::isLoaded<frmAjouterEscutelle>());
   frmAjouterEscutelle* c = frmAjouterEscutelle::instance();
   ASSERT_TRUE(desktop::waitPlaced(c));
-  c->txtCommentaire->setText(QStringLiteral("Navicula radiosa"));
-  c->cmdEtalonner->DoClick();
-  c->txtPix->setText(QStringLiteral("250"));
-  c->txtMic->setText(QStringLiteral("10"));
-  c->ComboObjectif->setEditText(QStringLiteral("40"));
-  c->txtLongueur->setText(QStringLiteral("50"));
-  c->cmdDessiner->DoClick();
+  openers::drawEscutelle(c);
   ASSERT_FALSE(c->cmdSuite->isHidden()) << ui().messageTexts().join(" | ").toStdString();
   screenshot(QStringLiteral("console-composer.png"));
   c->cmdSuite->DoClick();
