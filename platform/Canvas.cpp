@@ -72,7 +72,7 @@ Canvas::Canvas(int width, int height) {
 
 void Canvas::resetImage() {
   image_.fill(ole::toColor(backColor_));
-  if (!picture_.isNull()) {
+  if (!picture_.isNull() && !image_.isNull()) {
     QPainter p(&image_);
     p.drawImage(0, 0, picture_);
   }
@@ -86,14 +86,15 @@ void Canvas::setSurfaceSize(int width, int height) {
   const QImage oldOverlay = overlay_;
   image_ = blank(width, height, QImage::Format_RGB32, ole::toColor(backColor_));
   overlay_ = blank(width, height, QImage::Format_ARGB32_Premultiplied, Qt::transparent);
-  {
+  // A surface of no pixels (a box not laid out yet) keeps nothing and is painted on by
+  // nobody: a painter cannot begin on it.
+  if (!image_.isNull()) {
     QPainter p(&image_);
     if (!picture_.isNull()) p.drawImage(0, 0, picture_);
     p.drawImage(0, 0, oldImage);
-  }
-  {
-    QPainter p(&overlay_);
-    p.drawImage(0, 0, oldOverlay);
+    p.end();
+    QPainter o(&overlay_);
+    o.drawImage(0, 0, oldOverlay);
   }
   surfaceChanged();
 }
@@ -256,6 +257,7 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y) {
 QImage Canvas::composed() const {
   sync();
   QImage out = image_.copy();
+  if (out.isNull()) return out;
   QPainter p(&out);
   p.drawImage(0, 0, overlay_);
   return out;

@@ -120,7 +120,7 @@ class Canvas {
   template <class F>
   void paint(F&& f) {
     sync();
-    {
+    if (!target().isNull()) {
       QPainter p(&target());
       preparePainter(p);
       f(p);

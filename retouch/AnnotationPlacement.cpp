@@ -20,6 +20,12 @@ SensTrace SensDeLaTrace(float ecartX, float ecartY, double a) {
   return s;
 }
 
+const QStringList& CotesDuTexte() {
+  static const QStringList cotes{QStringLiteral("Texte à droite"), QStringLiteral("Texte à gauche"),
+                                 QStringLiteral("Texte centré")};
+  return cotes;
+}
+
 PlaceBoites PlacerBoitesLigne(float finX, float finY, const SensTrace& sens, int h, int w, int wV,
                               int largeurImage) {
   PlaceBoites p;
@@ -28,11 +34,11 @@ PlaceBoites PlacerBoitesLigne(float finX, float finY, const SensTrace& sens, int
     if (!sens.finAGauche) {
       p.editeur = {px(x), px(y - h / 2.0)};
       p.validation = {px(x), px(y + h / 2.0 + 2)};
-      p.cote = QStringLiteral("Texte à droite");
+      p.cote = CotesDuTexte()[0];
     } else {
       p.editeur = {px(x - w), px(y - h / 2.0)};
       p.validation = {px(x - wV), px(y + h / 2.0 + 2)};
-      p.cote = QStringLiteral("Texte à gauche");
+      p.cote = CotesDuTexte()[1];
     }
     return p;
   }
@@ -40,7 +46,7 @@ PlaceBoites PlacerBoitesLigne(float finX, float finY, const SensTrace& sens, int
   p.editeur = {px(x - w / 2.0), px(haut)};
   p.validation = {px(x + w / 2.0 + 2), px(haut)};
   if (x >= largeurImage - 150) p.validation.setX(px(x - (w + 10)));
-  p.cote = QStringLiteral("Texte centré");
+  p.cote = CotesDuTexte()[2];
   return p;
 }
 

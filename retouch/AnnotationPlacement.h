@@ -3,6 +3,7 @@
 // are kept.
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace annotation {
@@ -18,6 +19,10 @@ struct SensTrace {
   bool finEnHaut = false;       // the end lies above the start, or level with it
 };
 SensTrace SensDeLaTrace(float ecartX, float ecartY, double angleLigne);
+
+// The sides a line's text may take, as the editor shows them: "Texte à droite", "Texte à
+// gauche", "Texte centré".
+const QStringList& CotesDuTexte();
 
 struct PlaceBoites {
   QPoint editeur;     // top-left of the text editor

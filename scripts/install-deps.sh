@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libfreeimage-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
+  libfreeimage-dev libtiff-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   libgtest-dev
   xvfb xauth
   # A window manager and real input events for the tests of focus and window placement.

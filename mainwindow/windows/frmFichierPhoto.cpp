@@ -1166,7 +1166,14 @@ void frmFichierPhoto::mnuQuitter_Click() { forms::unload(this); }
 
 void frmFichierPhoto::mnuScreenInfos_Click() { AfficherInfosEcran(); }
 
-void frmFichierPhoto::mnuHelp_Click() { shell::openUrl(programactions::helpAddress()); }
+void frmFichierPhoto::mnuHelp_Click() {
+  const QString address = programactions::helpAddress();
+  // No browser could be started: the user is given the address to open it himself.
+  if (!shell::openUrl(address))
+    ui::MsgBox(QStringLiteral("Aucun navigateur web n'a pu être lancé.\r\nL'aide en ligne se trouve à l'adresse :\r\n") +
+                   address,
+               ui::vbExclamation, QStringLiteral("Aide (web)"));
+}
 
 void frmFichierPhoto::mnuUpdate_Click() {
   shell::startDetached(paths::inProgramFolder(shell::programName(QStringLiteral("Ov_Update.exe"))), {},

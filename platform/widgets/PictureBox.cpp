@@ -62,6 +62,7 @@ QList<PictureItem*> PictureBox::items() const {
 
 QImage PictureBox::shown() const {
   QImage out = composed();
+  if (out.isNull()) return out;
   QPainter p(&out);
   paintItems(p);
   return out;

@@ -1,5 +1,6 @@
 #include "platform/widgets/QtUi.h"
 
+#include "platform/widgets/PageSetupDialog.h"
 #include "platform/widgets/Printing.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <memory>
 
 namespace {
 
@@ -151,15 +153,16 @@ std::optional<ui::FontChoice> QtUi::font(const ui::FontChoice& initial, const QS
 std::optional<ui::PrintChoice> QtUi::print(const ui::PrintRequest& r) {
   // The dialogs set up the shared printer themselves, print-to-file included.
   QPrinter& printer = printing::sharedPrinter();
-  const QString title = r.title.isEmpty() ? ui::programTitle() : r.title;
-  if (r.dialog == ui::PrintDialog::PageSetup) {
-    QPageSetupDialog d(&printer, dialogParent());
-    d.setWindowTitle(title);
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
-    return ui::PrintChoice{};
-  }
-  QPrintDialog d(&printer, dialogParent());
-  d.setWindowTitle(title);
-  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  std::unique_ptr<QDialog> d;
+  if (r.dialog == ui::PrintDialog::Print)
+    d = std::make_unique<QPrintDialog>(&printer, dialogParent());
+  else if (printer.outputFormat() == QPrinter::NativeFormat)
+    d = std::make_unique<QPageSetupDialog>(&printer, dialogParent());
+  else
+    // The system's page set-up is for the system's printers only; printing into a file
+    // (the only printing on a computer without a printer) has a page set-up of its own.
+    d = std::make_unique<PageSetupDialog>(&printer, dialogParent());
+  d->setWindowTitle(r.title.isEmpty() ? ui::programTitle() : r.title);
+  if (d->exec() != QDialog::Accepted) return std::nullopt;
   return ui::PrintChoice{};
 }

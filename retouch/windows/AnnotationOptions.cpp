@@ -452,10 +452,11 @@ void frmAnnotations2::cmdGrille_Click(int index) {
   for (const Segment& l : LignesGrille(largeur, hauteur, UpDownL->value(), UpDownH->value()))
     picImage->Line(l.x1, l.y1, l.x2, l.y2, CouleurGrille);
   lblInfoGrille->setText(InfoGrille(largeur, hauteur, UpDownL->value(), UpDownH->value()));
-  placerColonne();
   proteger("cmdGrille_Click", [&] {
     lblEquivMicrons->setText(MicronsGrille(job.EchellePix, job.EchelleMic, UpDownL->value(), UpDownH->value()));
   });
+  // The grid's frame as high as its wrapped texts.
+  placerColonne();
   picImage->setDrawWidth(reglages.LineBorder);
 }
 

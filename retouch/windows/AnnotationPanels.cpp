@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Canvas.h"
+#include "retouch/AnnotationPlacement.h"
 #include "retouch/windows/AnnotationWidgets.h"
 #include "retouch/windows/frmAnnotations2.h"
 
@@ -190,12 +191,12 @@ void frmAnnotations2::construireCommandes() {
   connect(txtCptNumAuto, &QLineEdit::textChanged, this, &frmAnnotations2::txtCptNumAuto_Change);
   colonne_.push_back(methode);
 
-  // " Infos "
+  // " Infos ": three rows of two labels, each as wide as the longest text it shows.
   auto* infos = nomme(new QGroupBox(QStringLiteral(" Infos "), this), "fraInfos");
   auto* li = new QGridLayout(infos);
-  li->setContentsMargins(6, 2, 6, 2);
+  li->setContentsMargins(6, 0, 6, 2);
   li->setHorizontalSpacing(12);
-  li->setVerticalSpacing(1);
+  li->setVerticalSpacing(0);
   lblLongueurLigne = etiquette(QStringLiteral("Long. = "), infos, "lblLongueurLigne");
   lblAngle = etiquette(QStringLiteral("Angle = "), infos, "lblAngle");
   lblAngle->setAutoFillBackground(true);
@@ -203,13 +204,21 @@ void frmAnnotations2::construireCommandes() {
   lblX = etiquette(QStringLiteral("X= 000"), infos, "lblX");
   lblY = etiquette(QStringLiteral("Y= 000"), infos, "lblY");
   lblGaucheDroite = etiquette(QStringLiteral("Position du texte"), infos, "lblGaucheDroite");
+  // A length is a 16-bit count of pixels; an angle, whole degrees up to 360, in bold when
+  // it is a multiple of 45; an offset, a single-precision number of up to seven figures.
+  reserverLargeur(lblLongueurLigne, {texteLongueur(32767)});
+  reserverLargeur(lblAngle, {texteAngle(360)}, true);
+  reserverLargeur(lblX, {texteEcart("l.X", -1234.567f)});
+  reserverLargeur(lblY, {texteEcart("l.Y", -1234.567f)});
+  reserverLargeur(lblCompteur, {texteUndo(annotation::PileUndo::kEmplacements)});
+  reserverLargeur(lblGaucheDroite, QStringList{lblGaucheDroite->text()} + CotesDuTexte());
   li->addWidget(lblLongueurLigne, 0, 0);
   li->addWidget(lblAngle, 0, 1);
-  li->addWidget(lblCompteur, 0, 2);
   li->addWidget(lblX, 1, 0);
   li->addWidget(lblY, 1, 1);
-  li->addWidget(lblGaucheDroite, 1, 2);
-  infos->setGeometry(124 + 3 * (kLargeurPanneau + 6), 2, 300, 74);
+  li->addWidget(lblCompteur, 2, 0);
+  li->addWidget(lblGaucheDroite, 2, 1);
+  infos->setGeometry(QRect(QPoint(124 + 3 * (kLargeurPanneau + 6), 2), infos->sizeHint()));
 
   // " Astuce "
   auto* astuce = nomme(new QGroupBox(QStringLiteral(" Astuce "), this), "fraAstuce");
@@ -553,6 +562,7 @@ void frmAnnotations2::construireGrille() {
   l->addWidget(legende, 5, 0, 1, 3);
   lblEquivMicrons = etiquette(QString(), cadre, "lblEquivMicrons");
   lblEquivMicrons->setFont(petite);
+  lblEquivMicrons->setWordWrap(true);
   l->addWidget(lblEquivMicrons, 6, 0, 1, 3);
 
   auto* nuancier = new QGridLayout;
@@ -610,7 +620,7 @@ void frmAnnotations2::placerColonne() {
     // The tip wraps: its frame is as high as the wrapped text.
     int h = w->sizeHint().height();
     if (w == astuceCadre_) h = lblInfosFenetre->heightForWidth(108) + 30;
-    if (w == grilleCadre_) h += lblInfoGrille->heightForWidth(108) - lblInfoGrille->sizeHint().height();
+    if (w == grilleCadre_) h = std::max(h, w->heightForWidth(116));
     w->setGeometry(2, y, 116, h);
     y += h + 4;
   }

@@ -1,8 +1,11 @@
 #include "retouch/windows/AnnotationWidgets.h"
 
+#include <QFontMetrics>
 #include <QPalette>
+#include <algorithm>
 
 #include "platform/Canvas.h"
+#include "platform/Numbers.h"
 
 namespace annotationui {
 
@@ -27,6 +30,35 @@ QLabel* etiquette(const QString& texte, QWidget* parent, const char* nom) {
   auto* l = new QLabel(texte, parent);
   if (nom) l->setObjectName(QString::fromLatin1(nom));
   return l;
+}
+
+QString texteLongueur(int pixels) { return QStringLiteral("Long. = ") + QString::number(pixels) + QStringLiteral(" pix"); }
+
+QString texteAngle(int degres) { return QStringLiteral("Angle = ") + QString::number(degres) + QStringLiteral("°"); }
+
+QString texteEcart(const char* axe, float pixels) {
+  return QString::fromLatin1(axe) + QStringLiteral(" = ") + num::singleToText(pixels);
+}
+
+QString texteUndo(int nombre) { return QStringLiteral("Undo : ") + QString::number(nombre); }
+
+void reserverLargeur(QLabel* l, const QStringList& textes, bool gras) {
+  QFont police = l->font();
+  int largeur = 0;
+  for (const bool b : {false, gras}) {
+    police.setBold(b);
+    const QFontMetrics fm(police);
+    QChar chiffre = u'0';
+    for (char16_t c = u'1'; c <= u'9'; ++c)
+      if (fm.horizontalAdvance(QChar(c)) > fm.horizontalAdvance(chiffre)) chiffre = QChar(c);
+    for (QString t : textes) {
+      for (QChar& c : t)
+        if (c.isDigit()) c = chiffre;
+      largeur = std::max(largeur, fm.horizontalAdvance(t));
+    }
+  }
+  const QMargins m = l->contentsMargins();
+  l->setMinimumWidth(largeur + m.left() + m.right() + 2 * l->margin());
 }
 
 PictureBox* pastille(QWidget* parent, OleColor c, const QString& tip) {

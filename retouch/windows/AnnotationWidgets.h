@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "platform/AppError.h"
@@ -30,6 +31,16 @@ void peindreFond(QWidget* w, OleColor c);
 void peindreTexte(QWidget* w, OleColor c);
 
 QLabel* etiquette(const QString& texte, QWidget* parent, const char* nom = nullptr);
+
+// The texts of the " Infos " labels: the length and angle of the line being drawn, the
+// offsets of the line released ("l.X", "l.Y") and the undo count.
+QString texteLongueur(int pixels);
+QString texteAngle(int degres);
+QString texteEcart(const char* axe, float pixels);
+QString texteUndo(int nombre);
+// The label is never narrower than the widest of these texts in its font (in bold too when
+// `gras`), each figure taken as the font's widest: whatever value it shows, it shows whole.
+void reserverLargeur(QLabel* l, const QStringList& textes, bool gras = false);
 
 template <class W>
 W* nomme(W* w, const char* nom) {

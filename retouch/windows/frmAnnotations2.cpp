@@ -199,7 +199,7 @@ void frmAnnotations2::EmpilerUndo() {
 void frmAnnotations2::EnregistrerCommit() {
   EmpilerUndo();
   NbUndo = static_cast<int16_t>(PileUndo.nombre());
-  lblCompteur->setText(QStringLiteral("Undo : ") + QString::number(NbUndo));
+  lblCompteur->setText(texteUndo(NbUndo));
 }
 
 void frmAnnotations2::ViderUndo() {
@@ -213,7 +213,7 @@ void frmAnnotations2::ViderUndo() {
 void frmAnnotations2::RazInfos() {
   lblLongueurLigne->setText(QStringLiteral("Long. = "));
   lblAngle->setText(QStringLiteral("Angle = "));
-  lblCompteur->setText(QStringLiteral("Undo : ") + QString::number(NbUndo));
+  lblCompteur->setText(texteUndo(NbUndo));
 }
 
 void frmAnnotations2::AnnulerEdition() {
@@ -446,11 +446,11 @@ void frmAnnotations2::picImage_MouseMove(int button, int shift, float x, float y
   picImage->clearOverlay();
   if (m.editeur) picEditeur->move(*m.editeur);
   if (m.longueur)
-    lblLongueurLigne->setText(QStringLiteral("Long. = ") + QString::number(*m.longueur) + QStringLiteral(" pix"));
+    lblLongueurLigne->setText(texteLongueur(*m.longueur));
   peindre(m.traits);
   if (m.angle) {
     styleAngle(m.styleAngle);
-    lblAngle->setText(QStringLiteral("Angle = ") + QString::number(*m.angle) + QStringLiteral("°"));
+    lblAngle->setText(texteAngle(*m.angle));
   }
   for (const ErreurOutil& e : m.erreurs) signaler(e.erreur, e.procedure);
 }
@@ -485,8 +485,8 @@ void frmAnnotations2::picImage_MouseUp(int button, int shift, float x, float y) 
       AnnulerEdition();
       return;
     }
-    lblX->setText(QStringLiteral("l.X = ") + num::singleToText(r.ecart.x));
-    lblY->setText(QStringLiteral("l.Y = ") + num::singleToText(r.ecart.y));
+    lblX->setText(texteEcart("l.X", r.ecart.x));
+    lblY->setText(texteEcart("l.Y", r.ecart.y));
     picEditeur->move(r.boites->editeur);
     picValidation->move(r.boites->validation);
     lblGaucheDroite->setText(r.boites->cote);

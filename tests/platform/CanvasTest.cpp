@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/Canvas.h"
+#include "tests/support/ConsoleOutput.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -245,6 +246,35 @@ TEST(Canvas, BackColourErasesAndResizeKeepsTheDrawing) {
   EXPECT_EQ(at(c, 25, 22), 0xFFFFFFu);
   c.setBackColor(0x00FFFF);  // yellow
   EXPECT_EQ(at(c, 10, 5), 0xFFFF00u);
+}
+
+// A box not laid out yet has a surface of no pixels: every operation on it passes without
+// a painter complaining on the console, and the surface draws again once it has a size.
+TEST(Canvas, ASurfaceOfNoPixelsTakesEveryOperationQuietly) {
+  for (const QSize empty : {QSize(0, 0), QSize(40, 0), QSize(0, 30)}) {
+    SCOPED_TRACE(testing::Message() << empty.width() << " x " << empty.height());
+    testenv::QtWarnings warnings;
+    WhiteCanvas c(20, 20);
+    c.Line(0, 5, 19, 5);
+    c.setSurfaceSize(empty.width(), empty.height());
+    c.setBackColor(0x00FFFF);
+    QImage pic(3, 2, QImage::Format_RGB32);
+    pic.fill(QColor(1, 2, 3));
+    c.setPicture(pic);
+    c.Line(0, 0, 10, 10);
+    c.PaintPicture(pic, 1, 1);
+    c.TextOut(2, 12, QStringLiteral("abc"));
+    c.Cls();
+    EXPECT_TRUE(c.composed().isNull());
+    EXPECT_EQ(warnings.texts().join(u'\n').toStdString(), std::string());
+
+    c.setSurfaceSize(20, 20);
+    c.setPicture(QImage());
+    c.Line(0, 5, 19, 5);
+    EXPECT_EQ(at(c, 10, 5), 0u);
+    EXPECT_EQ(at(c, 10, 15), 0xFFFF00u);
+    EXPECT_EQ(warnings.texts().join(u'\n').toStdString(), std::string());
+  }
 }
 
 TEST(Canvas, PaintPictureCopiesPixels) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/imagekit/DecodeClient.h"
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "tests/platform/KitTestHelpers.h"
+#include "tests/support/ConsoleOutput.h"
 #include "tests/support/TestSupport.h"
 
 using kittest::solid;
@@ -497,6 +499,75 @@ TEST_F(DecodeHelper, AJpegCutShortOpensWithFreeImagesWarning) {
   EXPECT_EQ(Warning_GetLast(), QString());
   IO_DestroyImage(h);
   IO_DestroyImage(a);
+}
+
+// TIFF files as ImageMagick writes them: the TIFF library's complaints go nowhere near the
+// console; a sound file opens without a word, a damaged one with the library's error as the
+// load's warning.
+TEST_F(DecodeHelper, ATiffsLibraryMessagesAreTheLoadsNotTheConsoles) {
+  if (!QFileInfo(QStringLiteral("/usr/bin/convert")).isExecutable()) GTEST_SKIP() << "ImageMagick (/usr/bin/convert) is not installed";
+  struct Case {
+    const char* name;
+    QStringList options;
+  } cases[] = {
+      {"rgb16.tif", {"-depth", "16"}},
+      {"grey16.tif", {"-colorspace", "Gray", "-depth", "16"}},
+      {"lzw.tif", {"-compress", "lzw"}},
+      {"zip16.tif", {"-depth", "16", "-compress", "zip"}},
+      {"jpeg.tif", {"-compress", "jpeg"}},
+  };
+  auto convert = [](const QString& file, const QStringList& options) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/convert"), QStringList{"-size", "64x48", "gradient:red-blue"} + options + QStringList{file});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  // Each load in a helper of its own, started while the console is watched.
+  imagekit::decoding::setPolicy(imagekit::decoding::Policy::PerDecode);
+  ImageHandle h = nullptr;
+  auto load = [&h](const QString& file, QByteArray* console) {
+    testenv::StandardError err;
+    const bool ok = IO_LoadImage(file, h);
+    *console = err.text();
+    return ok;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(QString::fromLatin1(c.name));
+    ASSERT_TRUE(convert(file, c.options));
+    QByteArray console;
+    ASSERT_TRUE(load(file, &console)) << Error_GetLast().toStdString();
+    EXPECT_EQ(console.toStdString(), std::string());
+    EXPECT_EQ(Warning_GetLast(), QString());
+    EXPECT_EQ(Info_Width(h), 64);
+  }
+
+  // A strip that lies past the end of its file: the image opens as far as it reads, and
+  // the library's error is the load's warning.
+  const QString strips = path(QStringLiteral("strips.tif"));
+  ASSERT_TRUE(convert(strips, {"-depth", "16", "-define", "tiff:rows-per-strip=8"}));
+  QByteArray bytes = testenv::readFile(strips);
+  ASSERT_TRUE(bytes.startsWith("II*"));
+  auto u16 = [&bytes](qsizetype at) { return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8; };
+  auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+  const quint32 ifd = u32(4);
+  bool moved = false;
+  for (quint32 i = 0; i < u16(ifd); ++i) {
+    const qsizetype entry = ifd + 2 + 12 * i;
+    if (u16(entry) != 273 || u16(entry + 2) != 4 || u32(entry + 4) < 4) continue;
+    const quint32 past = static_cast<quint32>(bytes.size()) + 1000;
+    const qsizetype fourth = u32(entry + 8) + 3 * 4;
+    for (int k = 0; k < 4; ++k) bytes[fourth + k] = char((past >> (8 * k)) & 0xFF);
+    moved = true;
+  }
+  ASSERT_TRUE(moved) << "no strip offsets of type LONG in ImageMagick's file";
+  testenv::writeFile(strips, bytes);
+  QByteArray console;
+  ASSERT_TRUE(load(strips, &console)) << Error_GetLast().toStdString();
+  EXPECT_EQ(console.toStdString(), std::string());
+  EXPECT_TRUE(Warning_GetLast().startsWith(QStringLiteral("TIFF: TIFFReadEncodedStrip: Read error")))
+      << Warning_GetLast().toStdString();
+  EXPECT_EQ(Info_Width(h), 64);
+  IO_DestroyImage(h);
 }
 
 TEST(DecodeAnswer, EveryLengthAndCountIsCheckedAgainstTheBlock) {

@@ -3,16 +3,24 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <functional>
 
+#include "platform/widgets/PageSetupDialog.h"
+#include "platform/widgets/Printing.h"
 #include "platform/widgets/QtUi.h"
+#include "tests/support/ConsoleOutput.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -188,4 +196,54 @@ TEST_F(QtUiTest, ColourDialogStartsFromTheGivenColour) {
   EXPECT_EQ(qt.color(QColor(10, 20, 30), "Couleur"), std::optional<QColor>(QColor(200, 100, 50)));
   whenModal<QColorDialog>([](QColorDialog* d) { d->reject(); });
   EXPECT_FALSE(qt.color(Qt::black, {}));
+}
+
+// Printing into a PDF file (no printer of the system's): the page set-up is ours, says
+// nothing on the console, and sets the printer's page up; a cancel leaves it as it was.
+TEST_F(QtUiTest, PageSetupOfAPrinterIntoAFileIsOursAndSetsThePageUp) {
+  QPrinter& printer = printing::sharedPrinter();
+  const QPrinter::OutputFormat format = printer.outputFormat();
+  const QPageLayout before = printer.pageLayout();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 6, 7, 8),
+                                    QPageLayout::Millimeter));
+  testenv::QtWarnings warnings;
+  QString title, shown;
+  whenModal<QDialog>([&](QDialog* d) {
+    title = d->windowTitle();
+    auto* ours = qobject_cast<PageSetupDialog*>(d);
+    if (!ours) {
+      d->reject();
+      return;
+    }
+    shown = ours->cboFormat->currentText() + (ours->optPortrait->isChecked() ? " portrait" : " paysage") +
+            QStringLiteral(" %1 %2 %3 %4")
+                .arg(ours->txtMarge[0]->value())
+                .arg(ours->txtMarge[1]->value())
+                .arg(ours->txtMarge[2]->value())
+                .arg(ours->txtMarge[3]->value());
+    ours->cboFormat->setCurrentIndex(ours->cboFormat->findText(QStringLiteral("A5")));
+    ours->optPaysage->setChecked(true);
+    for (int i = 0; i < 4; ++i) ours->txtMarge[static_cast<size_t>(i)]->setValue(10 + i);
+    ours->accept();
+  });
+  EXPECT_TRUE(qt.print({"Configuration impression", ui::PrintDialog::PageSetup}));
+  EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
+  EXPECT_EQ(title, QStringLiteral("Configuration impression"));
+  EXPECT_EQ(shown, QStringLiteral("A4 portrait 6 8 5 7"));
+  const QPageLayout set = printer.pageLayout();
+  EXPECT_EQ(set.pageSize().id(), QPageSize::A5);
+  EXPECT_EQ(set.orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(set.margins(QPageLayout::Millimeter), QMarginsF(12, 10, 13, 11));
+
+  whenModal<QDialog>([](QDialog* d) {
+    if (auto* ours = qobject_cast<PageSetupDialog*>(d)) ours->optPortrait->setChecked(true);
+    d->reject();
+  });
+  EXPECT_FALSE(qt.print({"Configuration impression", ui::PrintDialog::PageSetup}));
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
+
+  printer.setPageLayout(before);
+  printer.setOutputFormat(format);
 }

@@ -43,6 +43,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Screen.h"
 #include "platform/imagekit/ImageKit.h"
+#include "tests/support/ConsoleOutput.h"
 #include "tests/windows/WindowTestSupport.h"
 
 using namespace escutelle;
@@ -144,9 +145,12 @@ class ComposerWindowTest : public WindowTest {
 TEST_F(ComposerWindowTest, OpensOnTheFormattedPhotoWithItsDefaults) {
   formater(3000, 2250, uni(1024, 768, qRgb(90, 140, 60)));
   frmConfig::instance()->Show();
+  testenv::QtWarnings warnings;
   principal()->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
   EXPECT_FALSE(forms::isLoaded<frmConfig>());  // the step's button closes the options
   ASSERT_TRUE(forms::isLoaded<frmAjouterEscutelle>());
+  // Nothing on the console (no painter on a picture box not laid out yet).
+  EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
   frmAjouterEscutelle* c = composeur();
   EXPECT_TRUE(c->isVisible());
   EXPECT_EQ(c->windowTitle(), QStringLiteral(" Ajouter le escutelle,  l'échelle et les métadonnées"));

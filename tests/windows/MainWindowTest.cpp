@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QUrl>
 
 #include "core/ImageState.h"
 #include "core/JobState.h"
@@ -68,6 +70,48 @@ TEST_F(MainWindowTest, ShowsWithItsToolbarsMenusAndPanels) {
     EXPECT_TRUE(f->findChild<QAction*>(QString::fromLatin1(name))) << name;
   EXPECT_EQ(f->windowTitle(), QStringLiteral(" Ostravel : ") + versionDotted());
   EXPECT_EQ(f->lblFormatSortie->text(), QStringLiteral("800 x 600"));
+}
+
+namespace {
+// Takes the addresses the desktop is asked to open, as a browser would.
+class Browser : public QObject {
+  Q_OBJECT
+ public:
+  QStringList opened;
+ public slots:
+  void open(const QUrl& url) { opened << url.toString(); }
+};
+}  // namespace
+
+TEST_F(MainWindowTest, HelpWithoutABrowserGivesItsAddress) {
+  frmFichierPhoto* f = mainWindow();
+  f->Show();
+  const QString address = QStringLiteral("https://exemple.org/ostravel/aide.html");
+  ASSERT_TRUE(ini::write(CheminUserConfig(), "Navigateur", "AideWeb", address));
+
+  // A browser takes the address: nothing else is said.
+  Browser browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+  f->mnuHelp->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  EXPECT_EQ(browser.opened, QStringList{address});
+  EXPECT_TRUE(ui().calls().empty());
+
+  // None can be started (no handler, no program on the PATH): a box gives the address.
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");
+  for (const char* v : {"BROWSER", "DEFAULT_BROWSER"}) qunsetenv(v);
+  f->mnuHelp->trigger();
+  qputenv("PATH", path);
+  ASSERT_EQ(ui().calls().size(), 1);
+  const ui::Call& box = ui().calls()[0];
+  EXPECT_EQ(box.kind, QStringLiteral("message"));
+  EXPECT_EQ(box.title, QStringLiteral("Aide (web)"));
+  EXPECT_EQ(box.icon, QStringLiteral("warning"));
+  EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
+  EXPECT_EQ(box.text, QStringLiteral("Aucun navigateur web n'a pu être lancé.\r\nL'aide en ligne se trouve à l'adresse :\r\n") +
+                          address);
+  EXPECT_EQ(browser.opened.size(), 1);
 }
 
 TEST_F(MainWindowTest, OutputFormatIsAppliedAndShown) {
@@ -366,3 +410,5 @@ TEST_F(MainWindowTest, AboutShowsVersionYearAndReportsAMissingSystemProgram) {
   EXPECT_TRUE(forms::isLoaded<frmAbout>());
   qunsetenv("OSTRAVEL_SYSINFO");
 }
+
+#include "MainWindowTest.moc"

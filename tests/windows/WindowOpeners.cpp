@@ -123,9 +123,7 @@ void formattedPhoto() {
   testenv::ui().clearCalls();
 }
 
-frmAjouterEscutelle* drawnEscutelle() {
-  frmAjouterEscutelle* c = composer();
-  if (!c) return nullptr;
+void drawEscutelle(frmAjouterEscutelle* c) {
   c->txtCommentaire->setText(QStringLiteral("Navicula radiosa"));
   c->cmdEtalonner->DoClick();
   c->txtPix->setText(QStringLiteral("250"));
@@ -133,6 +131,12 @@ frmAjouterEscutelle* drawnEscutelle() {
   c->ComboObjectif->setEditText(QStringLiteral("40"));
   c->txtLongueur->setText(QStringLiteral("20"));
   c->cmdDessiner->DoClick();
+}
+
+frmAjouterEscutelle* drawnEscutelle() {
+  frmAjouterEscutelle* c = composer();
+  if (!c) return nullptr;
+  drawEscutelle(c);
   return c;
 }
 

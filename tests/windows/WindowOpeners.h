@@ -23,6 +23,8 @@ std::vector<Opener> all();
 
 // The job holds a photo formatted to 1024 x 768 (step 2), its original 2048 x 1536.
 void formattedPhoto();
+// In an open composer: a title and a typed scale, the escutelle drawn.
+void drawEscutelle(frmAjouterEscutelle* c);
 // From there, the composer with a title and a scale, its escutelle drawn.
 frmAjouterEscutelle* drawnEscutelle();
 // And then the final image it builds (step 3).

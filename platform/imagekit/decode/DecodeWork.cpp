@@ -1,9 +1,11 @@
 #include "platform/imagekit/decode/DecodeWork.h"
 
 #include <FreeImage.h>
+#include <tiffio.h>
 
 #include <QImage>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -38,6 +40,22 @@ void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
   if (!all.empty()) all += '\n';
   all += text;
 }
+
+// The TIFF library FreeImage reads with writes its own complaints to the console unless
+// told otherwise. Its errors (a strip cut short) join FreeImage's messages of the decode,
+// but for the "internal error" of a tag it has no description of: FreeImage asks it
+// after every Exif tag of a TIFF's first directory, which says nothing of the file.
+// Its warnings (a tag it does not know, an odd count) are about files it reads all the
+// same, and are dropped.
+void onTiffError(const char* module, const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (std::strstr(text, "Internal error, unknown tag")) return;
+  const std::string line = module && *module ? std::string(module) + ": " + text : std::string(text);
+  onMessage(FIF_TIFF, line.c_str());
+}
+
+void onTiffWarning(const char*, const char*, va_list) {}
 
 // The file's bytes as FreeImage reads them. FreeImage's own memory stream copies what a
 // decoder asks for one item at a time, and the JPEG reader asks for 4096 items of one
@@ -211,6 +229,8 @@ void start() {
   static const bool started = [] {
     FreeImage_Initialise(FALSE);
     FreeImage_SetOutputMessage(onMessage);
+    TIFFSetErrorHandler(onTiffError);
+    TIFFSetWarningHandler(onTiffWarning);
     return true;
   }();
   (void)started;
