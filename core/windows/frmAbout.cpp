@@ -91,8 +91,12 @@ void frmAbout::Form_Load() {
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lblMail && event->type() == QEvent::MouseButtonRelease)
-    shell::openUrl(QStringLiteral("mailto:") + contactAddress());
+  // No mail program could be started: the user is given the address to write to.
+  if (watched == lblMail && event->type() == QEvent::MouseButtonRelease &&
+      !shell::openUrl(QStringLiteral("mailto:") + contactAddress()))
+    ui::MsgBox(QStringLiteral("Aucun logiciel de messagerie n'a pu être lancé.\r\nVous pouvez écrire à l'adresse :\r\n") +
+                   contactAddress(),
+               ui::vbExclamation, QStringLiteral("À propos de Ostravel"));
   return forms::Form::eventFilter(watched, event);
 }
 

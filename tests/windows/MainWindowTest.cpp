@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -409,6 +410,33 @@ TEST_F(MainWindowTest, AboutShowsVersionYearAndReportsAMissingSystemProgram) {
   EXPECT_EQ(ui().messageTexts(), QStringList{"Les informations système ne sont pas disponibles pour l'instant"});
   EXPECT_TRUE(forms::isLoaded<frmAbout>());
   qunsetenv("OSTRAVEL_SYSINFO");
+}
+
+TEST_F(MainWindowTest, AboutsMailAddressWithoutAMailProgramIsGivenInABox) {
+  frmAbout* a = frmAbout::instance();
+  a->Show();
+  const auto click = [a] {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(a->lblMail, &release);
+  };
+  Browser mail;
+  QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+  click();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+  EXPECT_EQ(mail.opened, QStringList{"mailto:" + frmAbout::contactAddress()});
+  EXPECT_TRUE(ui().calls().empty());
+
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");
+  for (const char* v : {"BROWSER", "DEFAULT_BROWSER"}) qunsetenv(v);
+  click();
+  qputenv("PATH", path);
+  ASSERT_EQ(ui().calls().size(), 1);
+  EXPECT_EQ(ui().calls()[0].icon, QStringLiteral("warning"));
+  EXPECT_EQ(ui().calls()[0].text,
+            QStringLiteral("Aucun logiciel de messagerie n'a pu être lancé.\r\nVous pouvez écrire à l'adresse :\r\n") +
+                frmAbout::contactAddress());
 }
 
 #include "MainWindowTest.moc"
