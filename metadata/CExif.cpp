@@ -1,5 +1,7 @@
 #include "metadata/CExif.h"
 
+#include <algorithm>
+
 CIFD* CExif::select(qint32 IFDNumber) {
   if (IFDNumber >= 0) return IFDNumber < ifd_.Count() ? &ifd_.Item(IFDNumber + 1) : nullptr;
   switch (IFDNumber) {
@@ -85,6 +87,25 @@ bool CExif::damaged() const {
     for (const CIFD& d : *list)
       if (d.damaged()) return true;
   return false;
+}
+
+bool CExif::holdsValueOfUnknownSize() const {
+  auto unknown = [](const CIFD& d, std::initializer_list<qint32> aimed) {
+    for (const CExifDirEnt& e : d.Directories()) {
+      if (CExifDirEnt::GetDataSize(e.DataFormat()) != 0 || e.NumberOfComponent() == 0) continue;
+      if (std::find(aimed.begin(), aimed.end(), e.Tag()) == aimed.end()) return true;
+    }
+    return false;
+  };
+  for (int i = 1; i <= ifd_.Count(); ++i)
+    if (unknown(ifd_.Item(i), i == 1 ? std::initializer_list<qint32>{kExifPointer, kGpsPointer}
+                                      : std::initializer_list<qint32>{}))
+      return true;
+  for (const CIFD& d : subIfd_)
+    if (unknown(d, {kInteropPointer})) return true;
+  for (const CIFD& d : gps_)
+    if (unknown(d, {})) return true;
+  return unknown(interop_, {});
 }
 
 void CExif::readMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, int align) {

@@ -72,7 +72,8 @@ bool CExifDirEnt::GetExifDirectoryInfos(const meta::ByteView& image, qint64 lpOf
   if (!image.has(lpOffsetY, 12)) return false;
   const uchar* p = image.data + lpOffsetY;
   tag_ = meta::get16(p, Align);
-  // A code above 32767 is kept as its 16 bits: an unknown format, carried verbatim.
+  // A code above 32767 is kept as its 16 bits: an unknown format (a model holding one with
+  // a count is not written back: CExif::holdsValueOfUnknownSize).
   format_ = qint16(meta::get16(p + 2, Align));
   count_ = qint32(meta::get32(p + 4, Align));
   offset_ = qint32(meta::get32(p + 8, Align));
