@@ -114,6 +114,9 @@ CMakerNote::PreviewTags CMakerNote::previewTags() const {
   // PreviewLength and PreviewOffset of Pentax, PreviewImageLength and PreviewImageStart of
   // Casio type 2.
   if ((manufacture_ == Pentax || manufacture_ == Casio) && version_ == 2) return {0x0004, 0x0003};
+  // PreviewImageStart and PreviewImageLength of the makers that share the Olympus layout.
+  if (manufacture_ == Olympus || manufacture_ == Minolta || manufacture_ == Agfa || manufacture_ == Epson)
+    return {0x0088, 0x0089};
   return {};
 }
 

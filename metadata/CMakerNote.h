@@ -74,7 +74,8 @@ class CMakerNote {
   Layout layoutFor(const meta::ByteView& note) const;
   bool relayInPlace() const;
   // The preview start and length tags, for the notes that name a preview by its offset from
-  // the TIFF header (Casio type 2, Pentax "AOC"); none (0) for the others.
+  // the TIFF header (Casio type 2, Pentax "AOC", Olympus, Minolta, Agfa, Epson); none (0)
+  // for the others.
   struct PreviewTags {
     qint32 start = 0;
     qint32 length = 0;

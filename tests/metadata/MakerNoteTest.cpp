@@ -520,3 +520,61 @@ TEST(MakerNote, ANoteWithAValueOverItsOwnDirectoryIsKeptByteForByte) {
     }
   }
 }
+
+TEST_F(MakerNoteFile, AnOlympusOrMinoltaPreviewStartFollowsTheMovedNote) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const QByteArray preview = mt::smallJpeg();
+  // PreviewImageStart 0x0088 counts from the TIFF header; the block is read with IFD0 at
+  // 26 and written at 8, so the note and its preview move by 18 bytes.
+  struct Case {
+    const char* name;
+    QByteArray make, header;
+    bool be;
+    bool afterThumbnail;  // the preview outside the note, after the thumbnail
+  } cases[] = {
+      {"Olympus, preview in the note", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\1\0", 8), false, false},
+      {"Olympus big-endian, preview in the note", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\1\0", 8), true, false},
+      {"Olympus, preview after the thumbnail", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\1\0", 8), false, true},
+      {"Minolta, preview in the note", "Minolta Co., Ltd.", QByteArray(), true, false},
+  };
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto note = [&](qint64 O, qint64 T) {
+      const bool be = c.be;
+      auto entries = [&](quint32 start) {
+        return QList<NoteEntry>{{0x0200, 4, 3, mt::u32(0, be) + mt::u32(1, be) + mt::u32(2, be)},
+                                {0x0088, 4, 1, mt::u32(start, be)},
+                                {0x0089, 4, 1, mt::u32(quint32(preview.size()), be)},
+                                {0x0207, 2, 6, QByteArray("D4029\0", 6)}};
+      };
+      const QByteArray probe = makeNote(c.header, entries(0), be, Origin::Tiff, O);
+      const quint32 start = c.afterThumbnail ? quint32(T) : quint32(O + probe.size());
+      return makeNote(c.header, entries(start), be, Origin::Tiff, O) + (c.afterThumbnail ? QByteArray() : preview);
+    };
+    const QString f = jpegWith("p.jpg", segmentWithTail(c.make, note, c.afterThumbnail ? preview : QByteArray(),
+                                                        c.be, 26));
+    auto toolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
+    // exiv2 lists the Minolta preview with its size in pixels, read from its bytes.
+    auto exiv2Previews = [&] { return mt::run(QStringLiteral("exiv2"), {"-pp", f}); };
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews() : QByteArray();
+    if (exiftool) ASSERT_EQ(hexOf(toolPreview()), hexOf(preview));
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      CImage after = save(f);
+      const CExifDirEnt& start = after.jpeg()->EXIF().MakerNote()->Directories().Item(2);
+      ASSERT_EQ(start.Tag(), 0x0088);
+      const QByteArray seg = mt::exifSegmentOf(testenv::readFile(f));
+      EXPECT_EQ(hexOf(seg.mid(10 + qint64(meta::get32(start.dataPtr(0), meta::kIntel)), preview.size())),
+                hexOf(preview));
+      if (exiftool) {
+        EXPECT_EQ(hexOf(toolPreview()), hexOf(preview));
+      }
+      if (exiv2) {
+        EXPECT_EQ(exiv2Previews(), exiv2Before);
+      }
+    }
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}
