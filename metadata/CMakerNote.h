@@ -40,7 +40,8 @@ class CMakerNote {
                  const meta::ByteView& block = {});
   // Rewrites the note (MakerNoteTag's data) for its new place TagOffset: values read
   // outside the note go after its bytes, and a preview that the note names by its offset
-  // from the TIFF header is aimed at its bytes again. Reports nothing.
+  // from the TIFF header is aimed at its bytes again. The preview of a Nikon type-3 note
+  // stored past the note's end joins the note too. Reports nothing.
   void AdjustMakerNote(qint64 TagOffset, CExifDirEnt& MakerNoteTag, int Align);
 
   void AddModifyTag(qint32 Tag, qint32 Format, const TagValue& Data, qint32 cbData, qint32 AlignType) {
@@ -81,6 +82,9 @@ class CMakerNote {
     qint32 length = 0;
   };
   PreviewTags previewTags() const;
+  // Nikon type 3: the preview that the preview directory (0x0011) names past the note's end.
+  void carryNikonPreview(const meta::ByteView& note, qint64 Offset, const meta::ByteView& block);
+  void appendNikonPreview(CExifDirEnt& MakerNoteTag);
 
   qint32 manufacture_ = 0;
   qint32 version_ = 0;
@@ -114,4 +118,11 @@ class CMakerNote {
     qint64 length = 0;
   };
   Preview preview_;
+  // A Nikon type-3 preview read past the note's end, and where the note holds its start
+  // (JPEGInterchangeFormat of the preview directory, counted from the note's TIFF header).
+  struct NotePreview {
+    QByteArray bytes;
+    qint64 startField = -1;
+  };
+  NotePreview nikonPreview_;
 };

@@ -578,3 +578,91 @@ TEST_F(MakerNoteFile, AnOlympusOrMinoltaPreviewStartFollowsTheMovedNote) {
   }
   if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
 }
+
+namespace {
+
+// A Nikon type-3 note: "Nikon", 0, 2, a TIFF header of its own at 10 from which its offsets
+// count, the directory, its values, then the preview directory 0x0011 names, whose
+// JPEGInterchangeFormat 0x0201 gives the preview's place (`previewAt`, from the note's
+// first byte) and 0x0202 its length.
+QByteArray nikonType3Note(bool be, qint64 previewAt, qint64 previewLength) {
+  const QByteArray header = QByteArray("Nikon\0\2\x10\0\0", 10) + (be ? "MM" : "II") + mt::u16(42, be) + mt::u32(8, be);
+  auto note = [&](quint32 previewDir) {
+    return makeNote(header, {{0x0001, 7, 4, QByteArray("0210")},
+                             {0x0003, 2, 6, QByteArray("COLOR\0", 6)},
+                             {0x0011, 4, 1, mt::u32(previewDir, be)},
+                             {0x0088, 7, 4, QByteArray(4, '\0')}},
+                    be, Origin::Note, 0, true, 10);
+  };
+  const QByteArray body = note(quint32(note(0).size() - 10));
+  QByteArray dir = mt::u16(3, be);
+  dir += mt::u16(0x0103, be) + mt::u16(3, be) + mt::u32(1, be) + mt::u16(6, be) + QByteArray(2, '\0');
+  dir += mt::u16(0x0201, be) + mt::u16(4, be) + mt::u32(1, be) + mt::u32(quint32(previewAt - 10), be);
+  dir += mt::u16(0x0202, be) + mt::u16(4, be) + mt::u32(1, be) + mt::u32(quint32(previewLength), be);
+  return body + dir + mt::u32(0, be);
+}
+
+}  // namespace
+
+TEST_F(MakerNoteFile, ANikonPreviewStoredAfterTheNoteIsCarriedWithIt) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const QByteArray preview = mt::smallJpeg();
+  // The preview lies after the thumbnail, past the note; its offset counts from the note's
+  // own TIFF header, so a note that moves without it names other bytes.
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  for (const bool be : {false, true}) {
+    SCOPED_TRACE(be ? "big-endian note" : "little-endian note");
+    auto note = [&](qint64 O, qint64 T) { return nikonType3Note(be, T - O, preview.size()); };
+    const QString f = jpegWith("nikon.jpg", segmentWithTail("NIKON", note, preview, false));
+    CImage before;
+    before.ReadImage(f);
+    const auto entries = noteEntries(before.jpeg()->EXIF().MakerNote());
+    ASSERT_EQ(entries.size(), 4);
+    auto toolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
+    auto exiv2Previews = [&] { return mt::run(QStringLiteral("exiv2"), {"-pp", f}); };
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews() : QByteArray();
+    if (exiv2) ASSERT_TRUE(exiv2Before.contains("16x12 pixels")) << exiv2Before.constData();
+    if (exiftool) ASSERT_EQ(hexOf(toolPreview()), hexOf(preview));
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      CImage after = save(f);
+      EXPECT_EQ(noteEntries(after.jpeg()->EXIF().MakerNote()), entries);
+      // The preview now lies in the note, where its offset says.
+      const QByteArray noteBytes = after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->GetData();
+      EXPECT_TRUE(noteBytes.contains(preview));
+      if (exiftool) {
+        EXPECT_EQ(hexOf(toolPreview()), hexOf(preview));
+      }
+      if (exiv2) {
+        EXPECT_EQ(exiv2Previews(), exiv2Before);
+      }
+    }
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}
+
+TEST_F(MakerNoteFile, NikonSamplePreviewsSurviveASave) {
+  OV_SKIP_WITHOUT_GOEXIF();
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  OV_SKIP_WITHOUT("exiftool");
+  // E3200, L3, S6 and E3700 keep their preview after the note; D70s and L18 inside it.
+  const char* files[] = {"2006-11-11-19-17-56-sep-2006-11-11-19-17-56a.jpg", "2007-05-26-04-49-45-sep-2007-05-26-04-49-45a.jpg",
+                         "2007-05-30-14-28-01-sep-2007-05-30-14-28-01a.jpg", "2007-06-06-16-15-25-sep-2007-06-06-16-15-25a.jpg",
+                         "2099-08-12-19-59-29-sep-2099-08-12-19-59-29a.jpg", "2009-04-11-03-01-38-sep-2009-04-11-03-01-38a.jpg"};
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const QString f =
+        jpegWith("sample.jpg", mt::exifSegmentOf(testenv::readFile(mt::goexifFolder() + "/samples/" + file)));
+    auto toolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
+    const QByteArray preview = toolPreview();
+    ASSERT_GT(preview.size(), 10000);
+    const QByteArray exiv2Before = exiv2 ? mt::run(QStringLiteral("exiv2"), {"-pp", f}) : QByteArray();
+    save(f);
+    EXPECT_TRUE(toolPreview() == preview);
+    if (exiv2) {
+      EXPECT_EQ(mt::run(QStringLiteral("exiv2"), {"-pp", f}), exiv2Before);
+    }
+  }
+}
