@@ -180,6 +180,16 @@ void CExif::placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark) {
     entry.Adjust(pos, mark);
     return;
   }
+  entry.setRoomBefore(0);
+  if (makerNote_->keepsItsPlace()) {
+    // Its offsets hold only where it was: it stays there, after zero bytes where needed.
+    const qint64 at = makerNote_->placeRead();
+    if (pos > at)
+      throw meta::invalidCall(QStringLiteral("The maker note must stay at offset %1, where its offsets hold, "
+                                             "and the new layout reaches %2 before it").arg(at).arg(pos));
+    entry.setRoomBefore(at - pos);
+    pos = at;
+  }
   if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("maker note offset"));
   entry.setOffsetToValue(qint32(quint32(pos)));
   makerNote_->AdjustMakerNote(pos, entry, meta::alignOf(mark));

@@ -134,6 +134,7 @@ void CExifDirEnt::keepFileByteOrder(int Align) {
 }
 
 void CExifDirEnt::Adjust(qint64& Offset, qint32 AlignMark) {
+  room_ = 0;
   const qint32 s = GetDataSize(format_);
   if (s == 0) return;  // unknown format: count and value field stay as read
   count_ = CalcNumberOfComponent(format_, data_);
@@ -163,6 +164,7 @@ void CExifDirEnt::WriteDir(meta::ByteWriter& out, qint64 lpData, int Align) cons
 
 void CExifDirEnt::WriteDirData(meta::ByteWriter& out, qint64& lpData, int Align) const {
   if (declaredSize() <= 4) return;
+  lpData += room_;
   const QByteArray bytes = (Align == kIntel || fileOrder_) ? data_ : swappedData();
   out.put(lpData, bytes.constData(), bytes.size());
   lpData += bytes.size();

@@ -52,6 +52,12 @@ class CMakerNote {
     ifdedit::writeDir(entries_, number_, out, lpData, offNextIFD, Align);
   }
 
+  // True for a note carried whole because its directory did not check out, whose offsets
+  // count from the TIFF header: it must stay at the offset it was read at, placeRead(),
+  // for them to hold.
+  bool keepsItsPlace() const { return layout_.read && layout_.origin == Origin::Tiff && !layout_.relaid; }
+  qint64 placeRead() const { return readOffset_; }
+
   // Byte order the note was read in (after the count test), 1 Intel, 0 Motorola.
   int byteOrder() const { return order_; }
 

@@ -666,3 +666,99 @@ TEST_F(MakerNoteFile, NikonSamplePreviewsSurviveASave) {
     }
   }
 }
+
+namespace {
+
+// A Canon note (no header, offsets from the TIFF header, little-endian) for the place O:
+// the image type, the firmware version and the crop margins, and 0x0002, whose 8 bytes lie
+// over the directory itself (the count and the value field of the firmware entry), so the
+// note is carried whole.
+QByteArray canonNoteOverItsDirectory(qint64 O) {
+  const QByteArray type("Canon PowerShot S1\0\0", 20), firmware("Firmware Version 1.00\0", 22);
+  const QByteArray crop = mt::u16(10, false) + mt::u16(20, false) + mt::u16(30, false) + mt::u16(40, false);
+  const qint64 values = 2 + 12 * 4 + 4;
+  auto entry = [](quint16 tag, quint16 format, quint32 count, quint32 field) {
+    return mt::u16(tag, false) + mt::u16(format, false) + mt::u32(count, false) + mt::u32(field, false);
+  };
+  QByteArray note = mt::u16(4, false);
+  note += entry(0x0002, 7, 8, quint32(O + 2 + 12 * 2 + 4));
+  note += entry(0x0006, 2, 20, quint32(O + values));
+  note += entry(0x0007, 2, 22, quint32(O + values + 20));
+  note += entry(0x0098, 3, 4, quint32(O + values + 42));
+  return note + mt::u32(0, false) + type + firmware + crop;
+}
+
+// exiftool's lines of the maker note group.
+QByteArray exiftoolNote(const QString& file) {
+  return mt::run(QStringLiteral("exiftool"), {"-a", "-s", "-G1", "-MakerNotes:all", file});
+}
+
+}  // namespace
+
+TEST_F(MakerNoteFile, ANoteCarriedWholeKeepsItsPlaceOrTheSaveIsRefused) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  // Read with IFD0 at 26, the block is written with IFD0 at 8: the note would move by 18
+  // bytes, and its offsets, which count from the TIFF header, would name other bytes.
+  QByteArray note;
+  const QString f = jpegWith("canon.jpg", segmentWithTail("Canon", [&](qint64 O, qint64) {
+    return note = canonNoteOverItsDirectory(O);
+  }, QByteArray(), false, 26));
+  const qint64 at = mt::exifSegmentOf(testenv::readFile(f)).indexOf(note) - 10;
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  const QByteArray toolBefore = exiftool ? exiftoolNote(f) : QByteArray();
+  if (exiftool) {
+    ASSERT_TRUE(toolBefore.contains("Firmware Version 1.00")) << toolBefore.constData();
+    ASSERT_TRUE(toolBefore.contains("CropLeftMargin")) << toolBefore.constData();
+  }
+  const QByteArrayList exiv2Before = exiv2 ? exiv2Group(f, "Canon") : QByteArrayList();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    CImage after = save(f);
+    EXPECT_EQ(after.jpeg()->EXIF().MakerNote()->Directories().Count(), 0);  // carried whole
+    const QByteArray seg = mt::exifSegmentOf(testenv::readFile(f));
+    EXPECT_EQ(seg.indexOf(note) - 10, at);  // where it was, byte for byte
+    EXPECT_EQ(qint64(quint32(after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->OffsetToValue())), at);
+    if (exiftool) {
+      EXPECT_EQ(exiftoolNote(f).toStdString(), toolBefore.toStdString());
+    }
+    if (exiv2) {
+      EXPECT_EQ(exiv2Group(f, "Canon").join('\n').toStdString(), exiv2Before.join('\n').toStdString());
+    }
+  }
+
+  // Where the new layout runs past the note's place, the save is refused and the file kept:
+  // an edit that makes IFD0 longer, or a TIFF file, whose strips now come first.
+  const QByteArray jpegBefore = testenv::readFile(f);
+  CImage edited;
+  edited.ReadImage(f);
+  edited.jpeg()->EXIF().AddModifyTag(0, 0x013B, 2, QStringLiteral("A long name of an author"), 25, 1);
+  EXPECT_FALSE(edited.WriteImage(f));
+  EXPECT_TRUE(edited.lastError().contains(QStringLiteral("maker note"))) << edited.lastError().toStdString();
+  EXPECT_EQ(testenv::readFile(f), jpegBefore);
+
+  auto tiffWith = [&](const QByteArray& n, quint32 stripAt) {
+    mt::ExifLayout L;
+    L.ifd0.entries = {mt::shortv(0x100, 8, false), mt::shortv(0x101, 2, false), mt::shortv(0x103, 1, false),
+                      mt::shortv(0x106, 1, false), mt::ascii(0x10F, "Canon"), mt::longv(0x111, stripAt, false),
+                      mt::shortv(0x115, 1, false), mt::shortv(0x116, 2, false), mt::longv(0x117, 16, false)};
+    L.exif.present = true;
+    L.exif.entries = {mt::undefined(0x927C, n)};
+    return mt::buildExifSegment(L).mid(10);
+  };
+  QByteArray marked = canonNoteOverItsDirectory(0);
+  marked.fill('\x5A');
+  const QByteArray probe = tiffWith(marked, 0);
+  const QByteArray tiffNote = canonNoteOverItsDirectory(probe.indexOf(marked));
+  const QByteArray tiff = tiffWith(tiffNote, quint32(probe.size())) + QByteArray(16, '\x80');
+  const QString t = path("canon.tif");
+  testenv::writeFile(t, tiff);
+  CImage img;
+  img.ReadImage(t);
+  ASSERT_EQ(img.ImageType(), 1);
+  EXPECT_FALSE(img.ImageProps()->damaged());
+  EXPECT_FALSE(img.WriteImage(t));
+  EXPECT_TRUE(img.lastError().contains(QStringLiteral("maker note"))) << img.lastError().toStdString();
+  EXPECT_EQ(testenv::readFile(t), tiff);
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}
