@@ -90,6 +90,12 @@ QByteArrayList exiv2Group(const QString& file, const QByteArray& group) {
   return out;
 }
 
+// The preview exiftool takes out of a file, and exiv2's list of the file's previews.
+QByteArray exiftoolPreview(const QString& file) {
+  return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", file});
+}
+QByteArray exiv2Previews(const QString& file) { return mt::run(QStringLiteral("exiv2"), {"-pp", file}); }
+
 CExifJPEG read(const QByteArray& seg) {
   CExifJPEG x;
   x.readSegment(seg);
@@ -446,14 +452,13 @@ TEST_F(MakerNoteFile, APreviewNamedByItsOffsetFollowsItsBytes) {
   ASSERT_EQ(before.jpeg()->EXIF().MakerNote()->Directories().Count(), 5);
   ASSERT_EQ(previewOf(before), preview);
   const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
-  auto exiftoolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
-  if (exiftool) ASSERT_EQ(exiftoolPreview(), preview);
+  if (exiftool) ASSERT_EQ(exiftoolPreview(f), preview);
 
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     CImage after = save(f);
     EXPECT_EQ(previewOf(after), preview);
-    if (exiftool) EXPECT_EQ(exiftoolPreview(), preview);
+    if (exiftool) EXPECT_EQ(exiftoolPreview(f), preview);
   }
   if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
 }
@@ -555,11 +560,9 @@ TEST_F(MakerNoteFile, AnOlympusOrMinoltaPreviewStartFollowsTheMovedNote) {
     };
     const QString f = jpegWith("p.jpg", segmentWithTail(c.make, note, c.afterThumbnail ? preview : QByteArray(),
                                                         c.be, 26));
-    auto toolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
     // exiv2 lists the Minolta preview with its size in pixels, read from its bytes.
-    auto exiv2Previews = [&] { return mt::run(QStringLiteral("exiv2"), {"-pp", f}); };
-    const QByteArray exiv2Before = exiv2 ? exiv2Previews() : QByteArray();
-    if (exiftool) ASSERT_EQ(hexOf(toolPreview()), hexOf(preview));
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews(f) : QByteArray();
+    if (exiftool) ASSERT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE(round);
       CImage after = save(f);
@@ -569,10 +572,10 @@ TEST_F(MakerNoteFile, AnOlympusOrMinoltaPreviewStartFollowsTheMovedNote) {
       EXPECT_EQ(hexOf(seg.mid(10 + qint64(meta::get32(start.dataPtr(0), meta::kIntel)), preview.size())),
                 hexOf(preview));
       if (exiftool) {
-        EXPECT_EQ(hexOf(toolPreview()), hexOf(preview));
+        EXPECT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
       }
       if (exiv2) {
-        EXPECT_EQ(exiv2Previews(), exiv2Before);
+        EXPECT_EQ(exiv2Previews(f), exiv2Before);
       }
     }
   }
@@ -619,11 +622,9 @@ TEST_F(MakerNoteFile, ANikonPreviewStoredAfterTheNoteIsCarriedWithIt) {
     before.ReadImage(f);
     const auto entries = noteEntries(before.jpeg()->EXIF().MakerNote());
     ASSERT_EQ(entries.size(), 4);
-    auto toolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
-    auto exiv2Previews = [&] { return mt::run(QStringLiteral("exiv2"), {"-pp", f}); };
-    const QByteArray exiv2Before = exiv2 ? exiv2Previews() : QByteArray();
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews(f) : QByteArray();
     if (exiv2) ASSERT_TRUE(exiv2Before.contains("16x12 pixels")) << exiv2Before.constData();
-    if (exiftool) ASSERT_EQ(hexOf(toolPreview()), hexOf(preview));
+    if (exiftool) ASSERT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE(round);
       CImage after = save(f);
@@ -632,10 +633,10 @@ TEST_F(MakerNoteFile, ANikonPreviewStoredAfterTheNoteIsCarriedWithIt) {
       const QByteArray noteBytes = after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->GetData();
       EXPECT_TRUE(noteBytes.contains(preview));
       if (exiftool) {
-        EXPECT_EQ(hexOf(toolPreview()), hexOf(preview));
+        EXPECT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
       }
       if (exiv2) {
-        EXPECT_EQ(exiv2Previews(), exiv2Before);
+        EXPECT_EQ(exiv2Previews(f), exiv2Before);
       }
     }
   }
@@ -655,14 +656,13 @@ TEST_F(MakerNoteFile, NikonSamplePreviewsSurviveASave) {
     SCOPED_TRACE(file);
     const QString f =
         jpegWith("sample.jpg", mt::exifSegmentOf(testenv::readFile(mt::goexifFolder() + "/samples/" + file)));
-    auto toolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
-    const QByteArray preview = toolPreview();
+    const QByteArray preview = exiftoolPreview(f);
     ASSERT_GT(preview.size(), 10000);
-    const QByteArray exiv2Before = exiv2 ? mt::run(QStringLiteral("exiv2"), {"-pp", f}) : QByteArray();
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews(f) : QByteArray();
     save(f);
-    EXPECT_TRUE(toolPreview() == preview);
+    EXPECT_TRUE(exiftoolPreview(f) == preview);
     if (exiv2) {
-      EXPECT_EQ(mt::run(QStringLiteral("exiv2"), {"-pp", f}), exiv2Before);
+      EXPECT_EQ(exiv2Previews(f), exiv2Before);
     }
   }
 }
