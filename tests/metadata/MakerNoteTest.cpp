@@ -697,33 +697,39 @@ QByteArray exiftoolNote(const QString& file) {
 
 TEST_F(MakerNoteFile, ANoteCarriedWholeKeepsItsPlaceOrTheSaveIsRefused) {
   if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
-  // Read with IFD0 at 26, the block is written with IFD0 at 8: the note would move by 18
-  // bytes, and its offsets, which count from the TIFF header, would name other bytes.
-  QByteArray note;
-  const QString f = jpegWith("canon.jpg", segmentWithTail("Canon", [&](qint64 O, qint64) {
-    return note = canonNoteOverItsDirectory(O);
-  }, QByteArray(), false, 26));
-  const qint64 at = mt::exifSegmentOf(testenv::readFile(f)).indexOf(note) - 10;
+  // Read with IFD0 at 26 (or 27, the note then at an odd place), the block is written with
+  // IFD0 at 8: the note would move, and its offsets, which count from the TIFF header,
+  // would name other bytes.
   const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
   const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
-  const QByteArray toolBefore = exiftool ? exiftoolNote(f) : QByteArray();
-  if (exiftool) {
-    ASSERT_TRUE(toolBefore.contains("Firmware Version 1.00")) << toolBefore.constData();
-    ASSERT_TRUE(toolBefore.contains("CropLeftMargin")) << toolBefore.constData();
-  }
-  const QByteArrayList exiv2Before = exiv2 ? exiv2Group(f, "Canon") : QByteArrayList();
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
-    CImage after = save(f);
-    EXPECT_EQ(after.jpeg()->EXIF().MakerNote()->Directories().Count(), 0);  // carried whole
-    const QByteArray seg = mt::exifSegmentOf(testenv::readFile(f));
-    EXPECT_EQ(seg.indexOf(note) - 10, at);  // where it was, byte for byte
-    EXPECT_EQ(qint64(quint32(after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->OffsetToValue())), at);
+  QByteArray note;
+  QString f;
+  for (const quint32 ifd0 : {27u, 26u}) {
+    SCOPED_TRACE(ifd0);
+    f = jpegWith("canon.jpg", segmentWithTail("Canon", [&](qint64 O, qint64) {
+      return note = canonNoteOverItsDirectory(O);
+    }, QByteArray(), false, ifd0));
+    const qint64 at = mt::exifSegmentOf(testenv::readFile(f)).indexOf(note) - 10;
+    ASSERT_EQ(at & 1, ifd0 & 1);
+    const QByteArray toolBefore = exiftool ? exiftoolNote(f) : QByteArray();
     if (exiftool) {
-      EXPECT_EQ(exiftoolNote(f).toStdString(), toolBefore.toStdString());
+      ASSERT_TRUE(toolBefore.contains("Firmware Version 1.00")) << toolBefore.constData();
+      ASSERT_TRUE(toolBefore.contains("CropLeftMargin")) << toolBefore.constData();
     }
-    if (exiv2) {
-      EXPECT_EQ(exiv2Group(f, "Canon").join('\n').toStdString(), exiv2Before.join('\n').toStdString());
+    const QByteArrayList exiv2Before = exiv2 ? exiv2Group(f, "Canon") : QByteArrayList();
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      CImage after = save(f);
+      EXPECT_EQ(after.jpeg()->EXIF().MakerNote()->Directories().Count(), 0);  // carried whole
+      const QByteArray seg = mt::exifSegmentOf(testenv::readFile(f));
+      EXPECT_EQ(seg.indexOf(note) - 10, at);  // where it was, byte for byte
+      EXPECT_EQ(qint64(quint32(after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->OffsetToValue())), at);
+      if (exiftool) {
+        EXPECT_EQ(exiftoolNote(f).toStdString(), toolBefore.toStdString());
+      }
+      if (exiv2) {
+        EXPECT_EQ(exiv2Group(f, "Canon").join('\n').toStdString(), exiv2Before.join('\n').toStdString());
+      }
     }
   }
 
