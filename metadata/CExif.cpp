@@ -1,5 +1,7 @@
 #include "metadata/CExif.h"
 
+#include <algorithm>
+
 CIFD* CExif::select(qint32 IFDNumber) {
   if (IFDNumber >= 0) return IFDNumber < ifd_.Count() ? &ifd_.Item(IFDNumber + 1) : nullptr;
   switch (IFDNumber) {
@@ -87,6 +89,25 @@ bool CExif::damaged() const {
   return false;
 }
 
+bool CExif::holdsValueOfUnknownSize() const {
+  auto unknown = [](const CIFD& d, std::initializer_list<qint32> aimed) {
+    for (const CExifDirEnt& e : d.Directories()) {
+      if (CExifDirEnt::GetDataSize(e.DataFormat()) != 0 || e.NumberOfComponent() == 0) continue;
+      if (std::find(aimed.begin(), aimed.end(), e.Tag()) == aimed.end()) return true;
+    }
+    return false;
+  };
+  for (int i = 1; i <= ifd_.Count(); ++i)
+    if (unknown(ifd_.Item(i), i == 1 ? std::initializer_list<qint32>{kExifPointer, kGpsPointer}
+                                      : std::initializer_list<qint32>{}))
+      return true;
+  for (const CIFD& d : subIfd_)
+    if (unknown(d, {kInteropPointer})) return true;
+  for (const CIFD& d : gps_)
+    if (unknown(d, {})) return true;
+  return unknown(interop_, {});
+}
+
 void CExif::readMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, int align) {
   auto note = std::make_unique<CMakerNote>();
   note->setManufacture(GetManufacturer());
@@ -158,6 +179,16 @@ void CExif::placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark) {
   if (!makerNote_ || makerNoteEntry_ != &entry || entry.declaredSize() <= 4) {
     entry.Adjust(pos, mark);
     return;
+  }
+  entry.setRoomBefore(0);
+  if (makerNote_->keepsItsPlace()) {
+    // Its offsets hold only where it was: it stays there, after zero bytes where needed.
+    const qint64 at = makerNote_->placeRead();
+    if (pos > at)
+      throw meta::invalidCall(QStringLiteral("The maker note must stay at offset %1, where its offsets hold, "
+                                             "and the new layout reaches %2 before it").arg(at).arg(pos));
+    entry.setRoomBefore(at - pos);
+    pos = at;
   }
   if (pos > 0xFFFFFFFFLL) throw meta::cannotEncode(QStringLiteral("maker note offset"));
   entry.setOffsetToValue(qint32(quint32(pos)));

@@ -85,6 +85,10 @@ class CExif {
   static void extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, const std::vector<Range>& claimed);
   // Reads the note of a 0x927C entry whose value has been read from the TIFF bytes.
   void readMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, int align);
+  // True when a directory holds an entry whose value has no known size (a format without a
+  // component size, count above 0), other than the pointers the layout aims: its value
+  // field may be an offset, which a new layout would leave aiming at other bytes.
+  bool holdsValueOfUnknownSize() const;
   // In the offset pass: gives the note entry its place pos and lays the note out there.
   void placeMakerNote(CExifDirEnt& entry, qint64& pos, qint32 mark);
 

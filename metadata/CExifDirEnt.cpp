@@ -72,7 +72,8 @@ bool CExifDirEnt::GetExifDirectoryInfos(const meta::ByteView& image, qint64 lpOf
   if (!image.has(lpOffsetY, 12)) return false;
   const uchar* p = image.data + lpOffsetY;
   tag_ = meta::get16(p, Align);
-  // A code above 32767 is kept as its 16 bits: an unknown format, carried verbatim.
+  // A code above 32767 is kept as its 16 bits: an unknown format (a model holding one with
+  // a count is not written back: CExif::holdsValueOfUnknownSize).
   format_ = qint16(meta::get16(p + 2, Align));
   count_ = qint32(meta::get32(p + 4, Align));
   offset_ = qint32(meta::get32(p + 8, Align));
@@ -133,6 +134,7 @@ void CExifDirEnt::keepFileByteOrder(int Align) {
 }
 
 void CExifDirEnt::Adjust(qint64& Offset, qint32 AlignMark) {
+  room_ = 0;
   const qint32 s = GetDataSize(format_);
   if (s == 0) return;  // unknown format: count and value field stay as read
   count_ = CalcNumberOfComponent(format_, data_);
@@ -162,6 +164,7 @@ void CExifDirEnt::WriteDir(meta::ByteWriter& out, qint64 lpData, int Align) cons
 
 void CExifDirEnt::WriteDirData(meta::ByteWriter& out, qint64& lpData, int Align) const {
   if (declaredSize() <= 4) return;
+  lpData += room_;
   const QByteArray bytes = (Align == kIntel || fileOrder_) ? data_ : swappedData();
   out.put(lpData, bytes.constData(), bytes.size());
   lpData += bytes.size();

@@ -69,6 +69,10 @@ class CExifDirEnt {
   void WriteDir(meta::ByteWriter& out, qint64 lpData, int Align) const;
   // An out-of-line value at lpData, which then moves past it (rounded up to even).
   void WriteDirData(meta::ByteWriter& out, qint64& lpData, int Align) const;
+  // Zero bytes the writer leaves before an out-of-line value (a maker note that keeps its
+  // place); Adjust sets it back to none.
+  qint64 roomBefore() const { return room_; }
+  void setRoomBefore(qint64 n) { room_ = n; }
 
   static qint32 CalcNumberOfComponent(qint16 format, const QByteArray& bytes);
   static void CopyMemory(void* lpDestination, const void* lpSource, qint64 Length, qint32 Typ) {
@@ -109,4 +113,5 @@ class CExifDirEnt {
   qint32 offset_ = 0;
   QByteArray data_;
   bool fileOrder_ = false;
+  qint64 room_ = 0;
 };

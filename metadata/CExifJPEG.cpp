@@ -132,6 +132,7 @@ void CExifJPEG::readTiff(const meta::ByteView& tiff) {
     }
   }
 
+  if (holdsValueOfUnknownSize()) damaged_ = true;
   if (noteEntry) {
     std::vector<Range> claimed = claimedRanges();
     if (!thumbnail_.isEmpty()) claimed.push_back({thumbnailAt_, thumbnail_.size()});

@@ -110,6 +110,7 @@ void CGIF::WriteGIF(const QString& strFichier) {
   // A comment extension needs version 89a.
   if (!comment_.isEmpty() && head.mid(3, 3) == "87a") head.replace(3, 3, "89a");
   out += head;
+  QByteArray after;
   qint64 pos = 12;
   qint64 start = pos;
   pos += 1;  // pixel aspect ratio
@@ -137,6 +138,8 @@ void CGIF::WriteGIF(const QString& strFichier) {
       pos = skipSubBlocks(d, pos + 2);
       if (label != 0xFE) out += d.mid(start, pos - start);
     } else if (b == 0x3B) {
+      // Whatever follows the trailer stays after it.
+      after = d.mid(pos + 1);
       break;
     } else {
       out += char(b);
@@ -153,5 +156,6 @@ void CGIF::WriteGIF(const QString& strFichier) {
     out += '\0';
   }
   out += '\x3B';
+  out += after;
   meta::files::append(strFichier, out);
 }

@@ -37,7 +37,8 @@ class CGIF : public MetadataFormat {
   const QList<CGIFExtension>& Extensions() const { return extensions_; }
 
   void ReadGIF(const QString& strFichier);
-  // Writes the copy; a source that is not a GIF, or a damaged one, is an error.
+  // Writes the copy, the bytes after the trailer kept after it; a source that is not a GIF,
+  // or a damaged one, is an error.
   void WriteGIF(const QString& strFichier);
 
   void read(meta::SourceFile& file) override;

@@ -193,7 +193,11 @@ CExifDirEnt* CIFD::find(qint32 tag) const {
 qint64 CIFD::blockSize() const {
   qint64 n = 2 + 12 * qint64(entries_.Count()) + 4;
   for (const CExifDirEnt& e : entries_) {
-    if (e.declaredSize() > 4) n += e.getDataLength() + (e.getDataLength() & 1);
+    if (e.declaredSize() <= 4) continue;
+    // Values start at even places; one after room left before it may not, and its pad
+    // byte then makes up the difference.
+    const qint64 used = e.roomBefore() + e.getDataLength();
+    n += used + (used & 1);
   }
   return n;
 }

@@ -51,7 +51,8 @@ class CIFD {
   // The first entry with the tag, or none.
   CExifDirEnt* find(qint32 tag) const;
   bool damaged() const { return damaged_; }
-  // Size of the directory with its out-of-line values, each rounded up to even.
+  // Size of the directory with its out-of-line values, each rounded up to even, and the
+  // room left before them.
   qint64 blockSize() const;
 
  private:

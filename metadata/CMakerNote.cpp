@@ -114,6 +114,9 @@ CMakerNote::PreviewTags CMakerNote::previewTags() const {
   // PreviewLength and PreviewOffset of Pentax, PreviewImageLength and PreviewImageStart of
   // Casio type 2.
   if ((manufacture_ == Pentax || manufacture_ == Casio) && version_ == 2) return {0x0004, 0x0003};
+  // PreviewImageStart and PreviewImageLength of the makers that share the Olympus layout.
+  if (manufacture_ == Olympus || manufacture_ == Minolta || manufacture_ == Agfa || manufacture_ == Epson)
+    return {0x0088, 0x0089};
   return {};
 }
 
@@ -168,6 +171,7 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
     placed_.clear();
     carried_.clear();
     preview_ = Preview();
+    nikonPreview_ = NotePreview();
     number_ = 0;
     layout_.relaid = false;
     return 0;
@@ -225,6 +229,7 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
     placed_.push_back({e.get(), size > 4, at, e->GetData()});
     entries_.Add(std::move(e));
   }
+  if (manufacture_ == Nikon && layout_.origin == Origin::Note) carryNikonPreview(note, Offset, block);
   if (!layout_.relaid) return 0;
 
   // Values are written back where they stand, after the directory: a value over the
@@ -263,6 +268,51 @@ qint32 CMakerNote::ReadIFD(const meta::ByteView& note, qint64 Offset, qint64 Mak
   return 0;
 }
 
+void CMakerNote::carryNikonPreview(const meta::ByteView& note, qint64 Offset, const meta::ByteView& block) {
+  quint32 dir = 0;
+  if (!longValue(findTag(entries_, 0x0011), dir)) return;
+  const qint64 base = layout_.noteBase;
+  const qint64 d = base + dir;
+  if (!note.has(d, 2)) return;
+  const qint64 n = note.u16(d, order_);
+  if (!note.has(d + 2, 12 * n)) return;
+  qint64 startField = -1;
+  quint32 start = 0, length = 0;
+  for (qint64 i = 0; i < n; ++i) {
+    const qint64 p = d + 2 + 12 * i;
+    const quint16 tag = note.u16(p, order_);
+    if ((tag != 0x0201 && tag != 0x0202) || note.u16(p + 2, order_) != CExifDirEnt::LONG || note.u32(p + 4, order_) != 1)
+      continue;
+    if (tag == 0x0201) {
+      startField = p + 8;
+      start = note.u32(p + 8, order_);
+    } else {
+      length = note.u32(p + 8, order_);
+    }
+  }
+  // A preview inside the note moves with it.
+  const qint64 at = base + start;
+  if (startField < 0 || length == 0 || at + length <= note.size) return;
+  if (!block.has(Offset + at, length) || !block.take(length)) return;
+  nikonPreview_ = {block.bytes(Offset + at, length), startField};
+}
+
+void CMakerNote::appendNikonPreview(CExifDirEnt& MakerNoteTag) {
+  QByteArray note = MakerNoteTag.GetData();
+  const qint64 base = layout_.noteBase;
+  if (nikonPreview_.startField + 4 <= note.size()) {
+    qint64 at = note.size();
+    if (at & 1) ++at;
+    note.resize(at, '\0');
+    note += nikonPreview_.bytes;
+    meta::put32(reinterpret_cast<uchar*>(note.data()) + nikonPreview_.startField, quint32(at - base), order_);
+    MakerNoteTag.setDataBytes(note);
+    MakerNoteTag.setNumberOfComponent(CExifDirEnt::CalcNumberOfComponent(MakerNoteTag.DataFormat(), note));
+  }
+  // From now on the preview lies in the note.
+  nikonPreview_ = NotePreview();
+}
+
 bool CMakerNote::relayInPlace() const {
   if (placed_.size() != size_t(entries_.Count())) return false;
   for (int i = 1; i <= entries_.Count(); ++i) {
@@ -278,6 +328,7 @@ bool CMakerNote::relayInPlace() const {
 
 void CMakerNote::AdjustMakerNote(qint64 TagOffset, CExifDirEnt& MakerNoteTag, int Align) {
   Q_UNUSED(Align);  // the note keeps the byte order it was read in
+  if (!nikonPreview_.bytes.isEmpty()) appendNikonPreview(MakerNoteTag);
   if (!layout_.relaid || entries_.isEmpty()) return;
   try {
     QByteArray note = MakerNoteTag.GetData();

@@ -40,7 +40,8 @@ class CMakerNote {
                  const meta::ByteView& block = {});
   // Rewrites the note (MakerNoteTag's data) for its new place TagOffset: values read
   // outside the note go after its bytes, and a preview that the note names by its offset
-  // from the TIFF header is aimed at its bytes again. Reports nothing.
+  // from the TIFF header is aimed at its bytes again. The preview of a Nikon type-3 note
+  // stored past the note's end joins the note too. Reports nothing.
   void AdjustMakerNote(qint64 TagOffset, CExifDirEnt& MakerNoteTag, int Align);
 
   void AddModifyTag(qint32 Tag, qint32 Format, const TagValue& Data, qint32 cbData, qint32 AlignType) {
@@ -50,6 +51,12 @@ class CMakerNote {
   void WriteDir(meta::ByteWriter& out, qint64& lpData, quint32 offNextIFD, int Align) {
     ifdedit::writeDir(entries_, number_, out, lpData, offNextIFD, Align);
   }
+
+  // True for a note carried whole because its directory did not check out, whose offsets
+  // count from the TIFF header: it must stay at the offset it was read at, placeRead(),
+  // for them to hold.
+  bool keepsItsPlace() const { return layout_.read && layout_.origin == Origin::Tiff && !layout_.relaid; }
+  qint64 placeRead() const { return readOffset_; }
 
   // Byte order the note was read in (after the count test), 1 Intel, 0 Motorola.
   int byteOrder() const { return order_; }
@@ -74,12 +81,16 @@ class CMakerNote {
   Layout layoutFor(const meta::ByteView& note) const;
   bool relayInPlace() const;
   // The preview start and length tags, for the notes that name a preview by its offset from
-  // the TIFF header (Casio type 2, Pentax "AOC"); none (0) for the others.
+  // the TIFF header (Casio type 2, Pentax "AOC", Olympus, Minolta, Agfa, Epson); none (0)
+  // for the others.
   struct PreviewTags {
     qint32 start = 0;
     qint32 length = 0;
   };
   PreviewTags previewTags() const;
+  // Nikon type 3: the preview that the preview directory (0x0011) names past the note's end.
+  void carryNikonPreview(const meta::ByteView& note, qint64 Offset, const meta::ByteView& block);
+  void appendNikonPreview(CExifDirEnt& MakerNoteTag);
 
   qint32 manufacture_ = 0;
   qint32 version_ = 0;
@@ -113,4 +124,11 @@ class CMakerNote {
     qint64 length = 0;
   };
   Preview preview_;
+  // A Nikon type-3 preview read past the note's end, and where the note holds its start
+  // (JPEGInterchangeFormat of the preview directory, counted from the note's TIFF header).
+  struct NotePreview {
+    QByteArray bytes;
+    qint64 startField = -1;
+  };
+  NotePreview nikonPreview_;
 };

@@ -1,6 +1,7 @@
 #include "metadata/CPNG.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <zlib.h>
@@ -282,6 +283,7 @@ void CPNG::read(meta::SourceFile& file) {
     pos += 12 + qint64(length);
     if (c.ChunkType() == png::IEND) {
       cut_ = false;
+      trailerAt_ = pos;
       break;
     }
   }
@@ -330,13 +332,16 @@ void CPNG::WritePNG(const QString& Fichier) {
   auto write = [&](const QByteArray& b) {
     if (out.write(b) != b.size()) throw errors::pathAccess(Fichier + QStringLiteral(": ") + out.errorString());
   };
-  auto copy = [&](const CChunk& c) {
-    if (!src.seek(qint64(c.lpData()) - 1)) throw errors::pathAccess(sourceFile_);
-    const qint64 n = qint64(c.Length()) + 12;
-    const QByteArray b = src.read(n);
-    if (b.size() != n) throw errors::pathAccess(sourceFile_ + QStringLiteral(": short read"));
-    write(b);
+  auto copyBytes = [&](qint64 from, qint64 n) {
+    if (!src.seek(from)) throw errors::pathAccess(sourceFile_);
+    for (qint64 done = 0; done < n;) {
+      const QByteArray b = src.read(std::min<qint64>(n - done, 4 << 20));
+      if (b.isEmpty()) throw errors::pathAccess(sourceFile_ + QStringLiteral(": short read"));
+      write(b);
+      done += b.size();
+    }
   };
+  auto copy = [&](const CChunk& c) { copyBytes(qint64(c.lpData()) - 1, qint64(c.Length()) + 12); };
   write(QByteArray("\x89PNG\r\n\x1A\n", 8));
   // The first chunk (IHDR) as stored; a text or time chunk there is written from its object.
   if (!isRewritten(chunks_[0].ChunkType())) copy(chunks_[0]);
@@ -346,5 +351,7 @@ void CPNG::WritePNG(const QString& Fichier) {
   for (const CzTXt& t : ztext_) write(t.chunkBytes());
   for (int i = 1; i < chunks_.size(); ++i)
     if (!isRewritten(chunks_[i].ChunkType())) copy(chunks_[i]);
+  // Whatever follows IEND stays after it.
+  copyBytes(trailerAt_, sourceSize_ - trailerAt_);
   if (!out.flush()) throw errors::pathAccess(Fichier + QStringLiteral(": ") + out.errorString());
 }

@@ -176,8 +176,8 @@ class CPNG : public MetadataFormat {
   // Indexes the chunks up to IEND (a length past the end of the file ends the scan) and
   // reads the known ones.
   void ReadPNG(const QString& strFichier);
-  // Writes the new file; a damaged source, or one with fewer than two chunks, is an error
-  // (nothing written).
+  // Writes the new file, the bytes after IEND kept after it; a damaged source, or one with
+  // fewer than two chunks, is an error (nothing written).
   void WritePNG(const QString& Fichier);
 
   void read(meta::SourceFile& file) override;
@@ -189,6 +189,7 @@ class CPNG : public MetadataFormat {
   QList<CChunk> chunks_;
   QString sourceFile_;
   qint64 sourceSize_ = 0;
+  qint64 trailerAt_ = 0;  // where the bytes after IEND begin
   bool cut_ = false;
   meta::ReadBudget budget_;
   CIHDR ihdr_;

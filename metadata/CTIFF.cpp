@@ -143,6 +143,7 @@ void CExifTIFF::readFile(const meta::ByteView& tiff, const QString& Fichier) {
       for (qint64 i = 0; i < count; ++i) each(arrayValue(*so, i), arrayValue(*sc, i));
     }
   };
+  if (holdsValueOfUnknownSize()) damaged_ = true;
   // Strips that run past the end of the file: the picture is not whole.
   qint64 stripCount = 0;
   strips([&](qint64 at, qint64 length) {

@@ -4,10 +4,11 @@
 // write is checked against the input by walkers of our own, not the library's: what the
 // write does not mean to change (the compressed data and the other segments of a JPEG,
 // the strips of a TIFF, the chunks of a PNG other than its texts, the blocks of a GIF other
-// than its comments) must come out byte for byte, an end marker being added only to
-// compressed data that holds none. A damaged input must never be written. Every read must
-// stay within the library's memory bound: 64 MB plus 4 times the size of the input, counted
-// on the live heap by hooks of the sanitizer's allocator.
+// than its comments, the bytes after a PNG's or a GIF's end) must come out byte for byte,
+// an end marker being added only to compressed data that holds none. A damaged input must
+// never be written. Every read must stay within the library's memory bound: 64 MB plus 4
+// times the size of the input, counted on the live heap by hooks of the sanitizer's
+// allocator.
 #include <sanitizer/allocator_interface.h>
 
 #include <QByteArray>
@@ -254,7 +255,7 @@ inline bool tiffKept(const QByteArray& in, const QByteArray& out) {
   return a && b && *a == *b;
 }
 
-// PNG: every chunk up to IEND but the time and text chunks, whole.
+// PNG: every chunk up to IEND but the time and text chunks, whole, and the bytes after IEND.
 inline std::optional<QList<QByteArray>> pngKeptChunks(const QByteArray& f) {
   if (!f.startsWith("\x89PNG\r\n\x1A\n")) return std::nullopt;
   QList<QByteArray> out;
@@ -265,7 +266,10 @@ inline std::optional<QList<QByteArray>> pngKeptChunks(const QByteArray& f) {
     const QByteArray type = f.mid(i + 4, 4);
     if (type != "tIME" && type != "tEXt" && type != "zTXt" && type != "iTXt") out.append(f.mid(i, n + 12));
     i += n + 12;
-    if (type == "IEND") return out;
+    if (type == "IEND") {
+      out.append(f.mid(i));  // what follows IEND
+      return out;
+    }
   }
   return std::nullopt;
 }
@@ -276,7 +280,7 @@ inline bool pngKept(const QByteArray& in, const QByteArray& out) {
 }
 
 // GIF: the screen descriptor and its table (the version aside), then every image and
-// every extension but the comments, whole, up to the trailer.
+// every extension but the comments, whole, up to the trailer, and the bytes after it.
 inline std::optional<QList<QByteArray>> gifBlocks(const QByteArray& f) {
   if (!f.startsWith("GIF") || f.size() < 13) return std::nullopt;
   QList<QByteArray> out;
@@ -295,7 +299,10 @@ inline std::optional<QList<QByteArray>> gifBlocks(const QByteArray& f) {
   out.append(f.mid(6, i - 6));
   while (i < f.size()) {
     const uchar b = uchar(f[i]);
-    if (b == 0x3B) return out;
+    if (b == 0x3B) {
+      out.append(f.mid(i));  // the trailer and what follows it
+      return out;
+    }
     const qint64 start = i;
     if (b == 0x2C) {
       if (i + 10 > f.size()) return std::nullopt;

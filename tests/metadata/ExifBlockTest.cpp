@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 
 #include "metadata/CExifJPEG.h"
 #include "tests/metadata/ExifSegmentBuilder.h"
@@ -267,4 +268,34 @@ TEST_F(ExifBlockFile, ReadsFromTheFileThroughItsMarker) {
   const QByteArray written = testenv::readFile(out);
   EXPECT_EQ(written.left(2), QByteArray("AB"));
   EXPECT_EQ(written.mid(2, 2), QByteArray("\xFF\xE1", 2));
+}
+
+TEST(ExifBlock, AnEntryOfNoKnownFormatMakesTheBlockDamaged) {
+  // Its value has no known length, so its field may be an offset the new layout would
+  // leave aiming at other bytes.
+  struct Case {
+    const char* name;
+    std::function<void(mt::ExifLayout&)> change;
+    bool damaged;
+  } cases[] = {
+      {"IFD0, code 99", [](mt::ExifLayout& L) { L.ifd0.entries.append({0x9C9C, 99, 8, QByteArray("ABCDEFGH")}); }, true},
+      {"Exif, code 0", [](mt::ExifLayout& L) { L.exif.entries.append({0xA500, 0, 2, mt::u32(3, false)}); }, true},
+      {"GPS, code 200", [](mt::ExifLayout& L) { L.gps.entries.append({0x1F, 200, 1, mt::u32(3, false)}); }, true},
+      {"IFD1, code 13", [](mt::ExifLayout& L) { L.ifd1.entries.append({0x9C9C, 13, 1, mt::u32(8, false)}); }, true},
+      {"the maker note, code 99", [](mt::ExifLayout& L) { L.exif.entries.last().format = 99; }, true},
+      {"code 99 and no component", [](mt::ExifLayout& L) { L.ifd0.entries.append({0x9C9C, 99, 0, mt::u32(0, false)}); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mt::ExifLayout L = cameraLayout(false);
+    c.change(L);
+    CExifJPEG x = read(mt::buildExifSegment(L));
+    EXPECT_EQ(x.damaged(), c.damaged);
+    if (c.damaged) {
+      EXPECT_THROW(x.segmentBytes(), AppError);
+    } else {
+      EXPECT_FALSE(read(x.segmentBytes()).damaged());
+    }
+  }
 }

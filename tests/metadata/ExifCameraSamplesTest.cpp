@@ -34,8 +34,8 @@ QList<Sample> cameraSamples() {
 
 // exiv2 -pv lines of several files, by file, that the rewrite must keep: every group but
 // the thumbnail's (its offset moves) and exiv2's note position; pointers, the note's raw
-// bytes and the preview offsets of Pentax and Casio notes aside (they hold offsets; the
-// previews' bytes are compared with exiftool).
+// bytes and the preview offsets of Pentax, Casio and Nikon notes aside (they hold offsets;
+// the previews' bytes are compared with exiftool).
 QMap<QString, QStringList> exivLines(const QStringList& files) {
   static const QStringList skippedGroups = {"Thumbnail", "MakerNote"};
   static const QStringList pointers = {"0x8769", "0x8825", "0xa005", "0x927c"};
@@ -47,6 +47,7 @@ QMap<QString, QStringList> exivLines(const QStringList& files) {
     if (f.size() < 3 || skippedGroups.contains(f[2]) || (f[2] != "Iop" && pointers.contains(f[1])))
       continue;
     if (f[1] == "0x0004" && (f[2] == "Pentax" || f[2] == "Casio2")) continue;
+    if (f[1] == "0x0201" && f[2] == "NikonPreview") continue;
     out[QFileInfo(f[0]).fileName()].append(line.mid(line.indexOf(f[1])));
   }
   return out;
@@ -127,21 +128,23 @@ TEST_F(ExifCameraSamples, RewriteKeepsEveryValueAndIsStable) {
   }
 
   if (testenv::hasTool(QStringLiteral("exiftool"))) {
-    // Every preview of a maker note comes out with the same bytes. (A Nikon preview kept
-    // in the Exif block away from its maker note is not carried: see below.)
+    // Every preview of a maker note comes out with the same bytes, a Nikon preview kept
+    // in the Exif block away from its maker note too.
     const QString folder = path(QString());
     mt::run(QStringLiteral("exiftool"), QStringList{"-q", "-b", "-PreviewImage", "-w", "%d%f.preview"} + before + after);
     int previews = 0;
+    int nikonPreviews = 0;
     for (int i = 0; i < before.size(); ++i) {
-      if (makers[i] == CMakerNote::Nikon) continue;
       const QString a = QFileInfo(before[i]).completeBaseName() + QStringLiteral(".preview");
       const QString b = QFileInfo(after[i]).completeBaseName() + QStringLiteral(".preview");
       EXPECT_EQ(testenv::exists(folder + b), testenv::exists(folder + a)) << a.toStdString();
       if (!testenv::exists(folder + a)) continue;
       ++previews;
+      if (makers[i] == CMakerNote::Nikon) ++nikonPreviews;
       EXPECT_EQ(testenv::readFile(folder + b), testenv::readFile(folder + a)) << a.toStdString();
     }
-    EXPECT_GE(previews, 2);
+    EXPECT_GE(previews, 8);
+    EXPECT_GE(nikonPreviews, 6);
 
     const auto w0 = warnings(before);
     const auto w1 = warnings(after);
@@ -149,9 +152,6 @@ TEST_F(ExifCameraSamples, RewriteKeepsEveryValueAndIsStable) {
       const QString a = QFileInfo(before[i]).fileName();
       const QString b = QFileInfo(after[i]).fileName();
       for (const QString& w : w1.value(b)) {
-        // A Nikon preview kept in the Exif block away from its maker note is not carried
-        // (nothing of the model points at it); the pointer inside the note stays as it was.
-        if (w.startsWith(QStringLiteral("[minor] PreviewIFD:PreviewImageStart"))) continue;
         EXPECT_TRUE(w0.value(a).contains(w)) << a.toStdString() << ": new warning " << w.toStdString();
       }
     }

@@ -150,3 +150,31 @@ TEST_F(GifFile, BmpHeadersAndNoWriter) {
   EXPECT_EQ(none.bfType(), 0);
   EXPECT_EQ(none.biWidth(), 0);
 }
+
+TEST_F(GifFile, BytesAfterTheTrailerStayAfterItByteForByte) {
+  struct Case {
+    const char* name;
+    QByteArray trailer;
+  } cases[] = {
+      {"text", QByteArray("trailing data\r\n\0\x01\xFF", 18)},
+      {"a second trailer", QByteArray(1, '\x3B')},
+      {"a comment extension", comment("not a comment of the file")},
+      {"an image block", hex("2C 00 00 00 00 02 00 02 00 00  02 02 44 01 00")},
+  };
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString f = write("t.gif", gif("89a", comment("old")) + c.trailer);
+    CImage img;
+    img.ReadImage(f);
+    ASSERT_FALSE(img.gif()->damaged());
+    EXPECT_EQ(img.gif()->Comment(), QByteArray("old"));
+    const QByteArray out = rewritten(f, "new");
+    EXPECT_EQ(hexOf(out), hexOf(gif("89a", QByteArray(), false) + comment("new") + "\x3B" + c.trailer));
+    if (exiftool) {
+      EXPECT_EQ(mt::run(QStringLiteral("exiftool"), {"-s3", "-Comment", f}), QByteArray("new\n"));
+    }
+    EXPECT_EQ(rewritten(f, "new"), out);  // a second save changes nothing
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}

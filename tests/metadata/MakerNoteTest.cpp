@@ -90,6 +90,12 @@ QByteArrayList exiv2Group(const QString& file, const QByteArray& group) {
   return out;
 }
 
+// The preview exiftool takes out of a file, and exiv2's list of the file's previews.
+QByteArray exiftoolPreview(const QString& file) {
+  return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", file});
+}
+QByteArray exiv2Previews(const QString& file) { return mt::run(QStringLiteral("exiv2"), {"-pp", file}); }
+
 CExifJPEG read(const QByteArray& seg) {
   CExifJPEG x;
   x.readSegment(seg);
@@ -446,14 +452,13 @@ TEST_F(MakerNoteFile, APreviewNamedByItsOffsetFollowsItsBytes) {
   ASSERT_EQ(before.jpeg()->EXIF().MakerNote()->Directories().Count(), 5);
   ASSERT_EQ(previewOf(before), preview);
   const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
-  auto exiftoolPreview = [&] { return mt::run(QStringLiteral("exiftool"), {"-b", "-PreviewImage", f}); };
-  if (exiftool) ASSERT_EQ(exiftoolPreview(), preview);
+  if (exiftool) ASSERT_EQ(exiftoolPreview(f), preview);
 
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     CImage after = save(f);
     EXPECT_EQ(previewOf(after), preview);
-    if (exiftool) EXPECT_EQ(exiftoolPreview(), preview);
+    if (exiftool) EXPECT_EQ(exiftoolPreview(f), preview);
   }
   if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
 }
@@ -519,4 +524,247 @@ TEST(MakerNote, ANoteWithAValueOverItsOwnDirectoryIsKeptByteForByte) {
       EXPECT_EQ(back.segmentBytes(), out);
     }
   }
+}
+
+TEST_F(MakerNoteFile, AnOlympusOrMinoltaPreviewStartFollowsTheMovedNote) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const QByteArray preview = mt::smallJpeg();
+  // PreviewImageStart 0x0088 counts from the TIFF header; the block is read with IFD0 at
+  // 26 and written at 8, so the note and its preview move by 18 bytes.
+  struct Case {
+    const char* name;
+    QByteArray make, header;
+    bool be;
+    bool afterThumbnail;  // the preview outside the note, after the thumbnail
+  } cases[] = {
+      {"Olympus, preview in the note", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\1\0", 8), false, false},
+      {"Olympus big-endian, preview in the note", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\1\0", 8), true, false},
+      {"Olympus, preview after the thumbnail", "OLYMPUS OPTICAL CO.,LTD", QByteArray("OLYMP\0\1\0", 8), false, true},
+      {"Minolta, preview in the note", "Minolta Co., Ltd.", QByteArray(), true, false},
+  };
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto note = [&](qint64 O, qint64 T) {
+      const bool be = c.be;
+      auto entries = [&](quint32 start) {
+        return QList<NoteEntry>{{0x0200, 4, 3, mt::u32(0, be) + mt::u32(1, be) + mt::u32(2, be)},
+                                {0x0088, 4, 1, mt::u32(start, be)},
+                                {0x0089, 4, 1, mt::u32(quint32(preview.size()), be)},
+                                {0x0207, 2, 6, QByteArray("D4029\0", 6)}};
+      };
+      const QByteArray probe = makeNote(c.header, entries(0), be, Origin::Tiff, O);
+      const quint32 start = c.afterThumbnail ? quint32(T) : quint32(O + probe.size());
+      return makeNote(c.header, entries(start), be, Origin::Tiff, O) + (c.afterThumbnail ? QByteArray() : preview);
+    };
+    const QString f = jpegWith("p.jpg", segmentWithTail(c.make, note, c.afterThumbnail ? preview : QByteArray(),
+                                                        c.be, 26));
+    // exiv2 lists the Minolta preview with its size in pixels, read from its bytes.
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews(f) : QByteArray();
+    if (exiftool) ASSERT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      CImage after = save(f);
+      const CExifDirEnt& start = after.jpeg()->EXIF().MakerNote()->Directories().Item(2);
+      ASSERT_EQ(start.Tag(), 0x0088);
+      const QByteArray seg = mt::exifSegmentOf(testenv::readFile(f));
+      EXPECT_EQ(hexOf(seg.mid(10 + qint64(meta::get32(start.dataPtr(0), meta::kIntel)), preview.size())),
+                hexOf(preview));
+      if (exiftool) {
+        EXPECT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
+      }
+      if (exiv2) {
+        EXPECT_EQ(exiv2Previews(f), exiv2Before);
+      }
+    }
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}
+
+namespace {
+
+// A Nikon type-3 note: "Nikon", 0, 2, a TIFF header of its own at 10 from which its offsets
+// count, the directory, its values, then the preview directory 0x0011 names, whose
+// JPEGInterchangeFormat 0x0201 gives the preview's place (`previewAt`, from the note's
+// first byte) and 0x0202 its length.
+QByteArray nikonType3Note(bool be, qint64 previewAt, qint64 previewLength) {
+  const QByteArray header = QByteArray("Nikon\0\2\x10\0\0", 10) + (be ? "MM" : "II") + mt::u16(42, be) + mt::u32(8, be);
+  auto note = [&](quint32 previewDir) {
+    return makeNote(header, {{0x0001, 7, 4, QByteArray("0210")},
+                             {0x0003, 2, 6, QByteArray("COLOR\0", 6)},
+                             {0x0011, 4, 1, mt::u32(previewDir, be)},
+                             {0x0088, 7, 4, QByteArray(4, '\0')}},
+                    be, Origin::Note, 0, true, 10);
+  };
+  const QByteArray body = note(quint32(note(0).size() - 10));
+  QByteArray dir = mt::u16(3, be);
+  dir += mt::u16(0x0103, be) + mt::u16(3, be) + mt::u32(1, be) + mt::u16(6, be) + QByteArray(2, '\0');
+  dir += mt::u16(0x0201, be) + mt::u16(4, be) + mt::u32(1, be) + mt::u32(quint32(previewAt - 10), be);
+  dir += mt::u16(0x0202, be) + mt::u16(4, be) + mt::u32(1, be) + mt::u32(quint32(previewLength), be);
+  return body + dir + mt::u32(0, be);
+}
+
+}  // namespace
+
+TEST_F(MakerNoteFile, ANikonPreviewStoredAfterTheNoteIsCarriedWithIt) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  const QByteArray preview = mt::smallJpeg();
+  // The preview lies after the thumbnail, past the note; its offset counts from the note's
+  // own TIFF header, so a note that moves without it names other bytes.
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  for (const bool be : {false, true}) {
+    SCOPED_TRACE(be ? "big-endian note" : "little-endian note");
+    auto note = [&](qint64 O, qint64 T) { return nikonType3Note(be, T - O, preview.size()); };
+    const QString f = jpegWith("nikon.jpg", segmentWithTail("NIKON", note, preview, false));
+    CImage before;
+    before.ReadImage(f);
+    const auto entries = noteEntries(before.jpeg()->EXIF().MakerNote());
+    ASSERT_EQ(entries.size(), 4);
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews(f) : QByteArray();
+    if (exiv2) ASSERT_TRUE(exiv2Before.contains("16x12 pixels")) << exiv2Before.constData();
+    if (exiftool) ASSERT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      CImage after = save(f);
+      EXPECT_EQ(noteEntries(after.jpeg()->EXIF().MakerNote()), entries);
+      // The preview now lies in the note, where its offset says.
+      const QByteArray noteBytes = after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->GetData();
+      EXPECT_TRUE(noteBytes.contains(preview));
+      if (exiftool) {
+        EXPECT_EQ(hexOf(exiftoolPreview(f)), hexOf(preview));
+      }
+      if (exiv2) {
+        EXPECT_EQ(exiv2Previews(f), exiv2Before);
+      }
+    }
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}
+
+TEST_F(MakerNoteFile, NikonSamplePreviewsSurviveASave) {
+  OV_SKIP_WITHOUT_GOEXIF();
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  OV_SKIP_WITHOUT("exiftool");
+  // E3200, L3, S6 and E3700 keep their preview after the note; D70s and L18 inside it.
+  const char* files[] = {"2006-11-11-19-17-56-sep-2006-11-11-19-17-56a.jpg", "2007-05-26-04-49-45-sep-2007-05-26-04-49-45a.jpg",
+                         "2007-05-30-14-28-01-sep-2007-05-30-14-28-01a.jpg", "2007-06-06-16-15-25-sep-2007-06-06-16-15-25a.jpg",
+                         "2099-08-12-19-59-29-sep-2099-08-12-19-59-29a.jpg", "2009-04-11-03-01-38-sep-2009-04-11-03-01-38a.jpg"};
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const QString f =
+        jpegWith("sample.jpg", mt::exifSegmentOf(testenv::readFile(mt::goexifFolder() + "/samples/" + file)));
+    const QByteArray preview = exiftoolPreview(f);
+    ASSERT_GT(preview.size(), 10000);
+    const QByteArray exiv2Before = exiv2 ? exiv2Previews(f) : QByteArray();
+    save(f);
+    EXPECT_TRUE(exiftoolPreview(f) == preview);
+    if (exiv2) {
+      EXPECT_EQ(exiv2Previews(f), exiv2Before);
+    }
+  }
+}
+
+namespace {
+
+// A Canon note (no header, offsets from the TIFF header, little-endian) for the place O:
+// the image type, the firmware version and the crop margins, and 0x0002, whose 8 bytes lie
+// over the directory itself (the count and the value field of the firmware entry), so the
+// note is carried whole.
+QByteArray canonNoteOverItsDirectory(qint64 O) {
+  const QByteArray type("Canon PowerShot S1\0\0", 20), firmware("Firmware Version 1.00\0", 22);
+  const QByteArray crop = mt::u16(10, false) + mt::u16(20, false) + mt::u16(30, false) + mt::u16(40, false);
+  const qint64 values = 2 + 12 * 4 + 4;
+  auto entry = [](quint16 tag, quint16 format, quint32 count, quint32 field) {
+    return mt::u16(tag, false) + mt::u16(format, false) + mt::u32(count, false) + mt::u32(field, false);
+  };
+  QByteArray note = mt::u16(4, false);
+  note += entry(0x0002, 7, 8, quint32(O + 2 + 12 * 2 + 4));
+  note += entry(0x0006, 2, 20, quint32(O + values));
+  note += entry(0x0007, 2, 22, quint32(O + values + 20));
+  note += entry(0x0098, 3, 4, quint32(O + values + 42));
+  return note + mt::u32(0, false) + type + firmware + crop;
+}
+
+// exiftool's lines of the maker note group.
+QByteArray exiftoolNote(const QString& file) {
+  return mt::run(QStringLiteral("exiftool"), {"-a", "-s", "-G1", "-MakerNotes:all", file});
+}
+
+}  // namespace
+
+TEST_F(MakerNoteFile, ANoteCarriedWholeKeepsItsPlaceOrTheSaveIsRefused) {
+  if (mt::smallJpeg().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+  // Read with IFD0 at 26 (or 27, the note then at an odd place), the block is written with
+  // IFD0 at 8: the note would move, and its offsets, which count from the TIFF header,
+  // would name other bytes.
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  const bool exiv2 = testenv::hasTool(QStringLiteral("exiv2"));
+  QByteArray note;
+  QString f;
+  for (const quint32 ifd0 : {27u, 26u}) {
+    SCOPED_TRACE(ifd0);
+    f = jpegWith("canon.jpg", segmentWithTail("Canon", [&](qint64 O, qint64) {
+      return note = canonNoteOverItsDirectory(O);
+    }, QByteArray(), false, ifd0));
+    const qint64 at = mt::exifSegmentOf(testenv::readFile(f)).indexOf(note) - 10;
+    ASSERT_EQ(at & 1, ifd0 & 1);
+    const QByteArray toolBefore = exiftool ? exiftoolNote(f) : QByteArray();
+    if (exiftool) {
+      ASSERT_TRUE(toolBefore.contains("Firmware Version 1.00")) << toolBefore.constData();
+      ASSERT_TRUE(toolBefore.contains("CropLeftMargin")) << toolBefore.constData();
+    }
+    const QByteArrayList exiv2Before = exiv2 ? exiv2Group(f, "Canon") : QByteArrayList();
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      CImage after = save(f);
+      EXPECT_EQ(after.jpeg()->EXIF().MakerNote()->Directories().Count(), 0);  // carried whole
+      const QByteArray seg = mt::exifSegmentOf(testenv::readFile(f));
+      EXPECT_EQ(seg.indexOf(note) - 10, at);  // where it was, byte for byte
+      EXPECT_EQ(qint64(quint32(after.jpeg()->EXIF().SubIFD().Item(1).find(0x927C)->OffsetToValue())), at);
+      if (exiftool) {
+        EXPECT_EQ(exiftoolNote(f).toStdString(), toolBefore.toStdString());
+      }
+      if (exiv2) {
+        EXPECT_EQ(exiv2Group(f, "Canon").join('\n').toStdString(), exiv2Before.join('\n').toStdString());
+      }
+    }
+  }
+
+  // Where the new layout runs past the note's place, the save is refused and the file kept:
+  // an edit that makes IFD0 longer, or a TIFF file, whose strips now come first.
+  const QByteArray jpegBefore = testenv::readFile(f);
+  CImage edited;
+  edited.ReadImage(f);
+  edited.jpeg()->EXIF().AddModifyTag(0, 0x013B, 2, QStringLiteral("A long name of an author"), 25, 1);
+  EXPECT_FALSE(edited.WriteImage(f));
+  EXPECT_TRUE(edited.lastError().contains(QStringLiteral("maker note"))) << edited.lastError().toStdString();
+  EXPECT_EQ(testenv::readFile(f), jpegBefore);
+
+  auto tiffWith = [&](const QByteArray& n, quint32 stripAt) {
+    mt::ExifLayout L;
+    L.ifd0.entries = {mt::shortv(0x100, 8, false), mt::shortv(0x101, 2, false), mt::shortv(0x103, 1, false),
+                      mt::shortv(0x106, 1, false), mt::ascii(0x10F, "Canon"), mt::longv(0x111, stripAt, false),
+                      mt::shortv(0x115, 1, false), mt::shortv(0x116, 2, false), mt::longv(0x117, 16, false)};
+    L.exif.present = true;
+    L.exif.entries = {mt::undefined(0x927C, n)};
+    return mt::buildExifSegment(L).mid(10);
+  };
+  QByteArray marked = canonNoteOverItsDirectory(0);
+  marked.fill('\x5A');
+  const QByteArray probe = tiffWith(marked, 0);
+  const QByteArray tiffNote = canonNoteOverItsDirectory(probe.indexOf(marked));
+  const QByteArray tiff = tiffWith(tiffNote, quint32(probe.size())) + QByteArray(16, '\x80');
+  const QString t = path("canon.tif");
+  testenv::writeFile(t, tiff);
+  CImage img;
+  img.ReadImage(t);
+  ASSERT_EQ(img.ImageType(), 1);
+  EXPECT_FALSE(img.ImageProps()->damaged());
+  EXPECT_FALSE(img.WriteImage(t));
+  EXPECT_TRUE(img.lastError().contains(QStringLiteral("maker note"))) << img.lastError().toStdString();
+  EXPECT_EQ(testenv::readFile(t), tiff);
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
 }

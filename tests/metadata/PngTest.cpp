@@ -209,3 +209,44 @@ TEST_F(Png, HostileLengthsAndBombs) {
   ASSERT_TRUE(o.WriteImage(g));
   EXPECT_TRUE(testenv::readFile(g).contains(open));
 }
+
+TEST_F(Png, BytesAfterTheEndChunkStayAfterItByteForByte) {
+  CtEXt comment, author;
+  comment.setKeyword(9);
+  comment.setContent("Navicula");
+  author.setKeyword(1);
+  author.setContent("After the end");
+  struct Case {
+    const char* name;
+    QByteArray trailer;
+  } cases[] = {
+      {"text", QByteArray("trailing data\r\n\0\x01\xFF", 18)},
+      {"a second end chunk", iend()},
+      {"a text chunk", author.chunkBytes()},
+      {"one byte", QByteArray(1, '\x89')},
+  };
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray head = kSig + ihdr() + comment.chunkBytes() + idat() + iend();
+    const QString f = write("t.png", head + c.trailer);
+    CImage img;
+    img.ReadImage(f);
+    ASSERT_FALSE(img.png()->damaged());
+    img.png()->tEXt().Item(1).setContent("Pinnularia");
+    ASSERT_TRUE(img.WriteImage(f)) << img.lastError().toStdString();
+    const QByteArray out = testenv::readFile(f);
+    EXPECT_TRUE(out.endsWith(idat() + iend() + c.trailer));
+    EXPECT_EQ(chunkTypes(f).join(' '), QStringLiteral("IHDR tEXt IDAT IEND"));
+    if (exiftool) {
+      EXPECT_EQ(mt::run(QStringLiteral("exiftool"), {"-s3", "-Comment", f}), QByteArray("Pinnularia\n"));
+      EXPECT_TRUE(mt::run(QStringLiteral("exiftool"), {"-a", "-warning", f}).contains("Trailer data after PNG IEND"));
+    }
+    // A second save changes nothing.
+    CImage again;
+    again.ReadImage(f);
+    ASSERT_TRUE(again.WriteImage(f));
+    EXPECT_EQ(testenv::readFile(f), out);
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
+}

@@ -296,16 +296,12 @@ TEST_F(Tiff, AnIptcEntryOfNoKnownFormatRefusesNewDatasets) {
   EXPECT_THROW(iptc.AddModifyTagString(0x1C, 2, 120, QStringLiteral("abc"), 1, false), AppError);
   EXPECT_THROW(iptc.AddModifyTagBinary(0x1C, 2, 120, QByteArray("abc"), 1, true), AppError);
   EXPECT_TRUE(iptc.Tags().isEmpty());
-  // Saved without a new dataset, the entry stays as it was read.
-  ASSERT_TRUE(img.WriteImage(f)) << img.lastError().toStdString();
-  CTIFF t;
-  t.ReadTIFF(f);
-  const CExifDirEnt* e = t.EXIF().ifd().Item(1).find(33723);
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->DataFormat(), 0);
-  EXPECT_EQ(e->NumberOfComponent(), 8);
-  // A dataset put into the list by hand fails the write instead of vanishing from it.
+  // Its value has no size the writer could place: the file is damaged and not written.
   const QByteArray before = testenv::readFile(f);
+  EXPECT_TRUE(img.ImageProps()->damaged());
+  EXPECT_FALSE(img.WriteImage(f));
+  EXPECT_EQ(testenv::readFile(f), before);
+  // A dataset put into the list by hand fails the write instead of vanishing from it.
   CImage forced;
   forced.ReadImage(f);
   auto tag = std::make_unique<CIPTCTag>();
@@ -316,4 +312,48 @@ TEST_F(Tiff, AnIptcEntryOfNoKnownFormatRefusesNewDatasets) {
   forced.tiff()->IPTC().Tags().Add(std::move(tag));
   EXPECT_FALSE(forced.WriteImage(f));
   EXPECT_EQ(testenv::readFile(f), before);
+}
+
+TEST_F(Tiff, AnEntryOfNoKnownFormatIsRefusedAsDamaged) {
+  // Format codes without a component size: the value's length is unknown, so its field may
+  // be an offset that the new layout would leave aiming into the strips.
+  struct Case {
+    const char* name;
+    mt::TEntry entry;
+    bool refused;
+  } cases[] = {
+      {"code 99 with a value after the directory", {0x9C9C, 99, 8, QByteArray("ABCDEFGH")}, true},
+      {"code 99 with one component", {0x9C9C, 99, 1, mt::u32(0x0102, false)}, true},
+      {"code 0", {0x9C9C, 0, 3, mt::u32(64, false)}, true},
+      {"code 13 on a tag that is no pointer", {0x9C9C, 13, 1, mt::u32(8, false)}, true},
+      {"code 99 with no component", {0x9C9C, 99, 0, mt::u32(0, false)}, false},
+  };
+  const bool exiftool = testenv::hasTool(QStringLiteral("exiftool"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffSpec spec;
+    spec.extra = {mt::ascii(0x10E, "Navicula radiosa"), c.entry};
+    const QByteArray bytes = buildTiff(spec);
+    const QString f = write(QStringLiteral("u.tif"), bytes);
+    CImage img;
+    img.ReadImage(f);
+    EXPECT_EQ(img.ImageProps()->damaged(), c.refused);
+    EXPECT_EQ(img.WriteImage(f), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(testenv::readFile(f), bytes);
+      // exiftool will not rewrite such a file either.
+      if (exiftool) {
+        int rc = 0;
+        mt::run(QStringLiteral("exiftool"), {"-o", path("copy.tif"), "-Artist=x", f}, &rc);
+        EXPECT_NE(rc, 0);
+        QFile::remove(path("copy.tif"));
+      }
+    } else {
+      EXPECT_EQ(stripBytes(f), stripBytes(write("orig.tif", bytes)));
+      if (exiftool) {
+        EXPECT_EQ(mt::run(QStringLiteral("exiftool"), {"-s3", "-ImageDescription", f}), QByteArray("Navicula radiosa\n"));
+      }
+    }
+  }
+  if (!exiftool) GTEST_SKIP() << "exiftool is not installed";
 }
