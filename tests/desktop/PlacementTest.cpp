@@ -56,6 +56,29 @@ std::optional<QRect> settledInside(QWidget* w, const QRect& area, bool* inside) 
   return frame;
 }
 
+// Opens a window and checks that its frame lies inside the area; nothing (and a failure)
+// when it could not be opened or placed.
+QWidget* openedInside(const QString& name, const std::function<QWidget*()>& open, const QRect& area) {
+  QWidget* w = open();
+  if (!w) {
+    ADD_FAILURE() << "cannot open " << name.toStdString() << ": " << testenv::ui().messageTexts().join(" | ").toStdString();
+    return nullptr;
+  }
+  if (!desktop::waitPlaced(w)) {
+    ADD_FAILURE() << name.toStdString() << " was never placed";
+    return nullptr;
+  }
+  bool inside = false;
+  const auto frame = settledInside(w, area, &inside);
+  if (!frame) {
+    ADD_FAILURE() << name.toStdString() << ": no frame";
+    return nullptr;
+  }
+  EXPECT_TRUE(inside) << name.toStdString() << " opened: frame " << describe(*frame).toStdString()
+                      << " on a work area of " << describe(area).toStdString();
+  return w;
+}
+
 // A collapsible frame opened as a click on its header opens it.
 void openFrame(MaxBox* m) { m->findChild<QToolButton*>()->click(); }
 
@@ -151,15 +174,8 @@ TEST_F(PlacementTest, EveryWindowsFrameLiesInsideTheScreen) {
   ASSERT_TRUE(area);
   for (const openers::Opener& o : openers::all()) {
     SCOPED_TRACE(o.name.toStdString());
-    QWidget* w = o.open();
-    ASSERT_NE(w, nullptr) << "cannot open " << o.name.toStdString() << ": "
-                          << ui().messageTexts().join(" | ").toStdString();
-    ASSERT_TRUE(desktop::waitPlaced(w));
-    bool inside = false;
-    const auto frame = settledInside(w, *area, &inside);
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(inside) << o.name.toStdString() << ": frame " << describe(*frame).toStdString()
-                        << " on a work area of " << area->width() << " x " << area->height();
+    QWidget* w = openedInside(o.name, o.open, *area);
+    if (!w) return;
     picture(w, *area, o.name);
     unloadAll();
   }
@@ -170,19 +186,14 @@ TEST_F(PlacementTest, AWindowThatGrowsKeepsItsFrameInsideTheScreen) {
   ASSERT_TRUE(area);
   for (const GrowingWindow& g : growingWindows()) {
     SCOPED_TRACE(g.name.toStdString());
-    QWidget* w = g.open();
-    ASSERT_NE(w, nullptr) << "cannot open " << g.name.toStdString() << ": "
-                          << ui().messageTexts().join(" | ").toStdString();
-    ASSERT_TRUE(desktop::waitPlaced(w));
-    bool inside = false;
-    auto frame = settledInside(w, *area, &inside);
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE(inside) << "opened: frame " << describe(*frame).toStdString();
+    QWidget* w = openedInside(g.name, g.open, *area);
+    if (!w) return;
     for (const Growth& step : g.ways) {
-      const QSize before = frame->size();
+      const QSize before = w->frameGeometry().size();
       step.grow();
       ASSERT_TRUE(w->isVisible()) << step.how.toStdString();
-      frame = settledInside(w, *area, &inside);
+      bool inside = false;
+      const auto frame = settledInside(w, *area, &inside);
       ASSERT_TRUE(frame) << step.how.toStdString();
       EXPECT_TRUE(inside) << step.how.toStdString() << ": frame " << describe(*frame).toStdString() << " (was "
                           << before.width() << " x " << before.height() << ") on a work area of "

@@ -336,8 +336,9 @@ TEST_F(FormsTest, AWindowIsNamedAfterItsClass) {
 
 #include "FormsTest.moc"
 
-TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
-  // A screen of 800 x 600 whose top 30 pixels hold a panel.
+namespace {
+// A screen of 800 x 600 whose top 30 pixels hold a panel; its free area.
+QRect screenWithAPanel() {
   ScreenInfo s;
   s.width = 800;
   s.height = 600;
@@ -345,7 +346,12 @@ TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
   s.availableWidth = 800;
   s.availableHeight = 570;
   screen::setOverride(s);
-  const QRect area(0, 30, 800, 570);
+  return QRect(0, 30, 800, 570);
+}
+}  // namespace
+
+TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
+  const QRect area = screenWithAPanel();
   struct Case {
     const char* name;
     QSize size;
@@ -385,15 +391,7 @@ TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
 }
 
 TEST_F(FormsTest, APlacedWindowThatGrowsIsPlacedAgainFromWhereItStands) {
-  // A screen of 800 x 600 whose top 30 pixels hold a panel.
-  ScreenInfo s;
-  s.width = 800;
-  s.height = 600;
-  s.availableTop = 30;
-  s.availableWidth = 800;
-  s.availableHeight = 570;
-  screen::setOverride(s);
-  const QRect area(0, 30, 800, 570);
+  const QRect area = screenWithAPanel();
   struct Case {
     const char* name;
     QPoint at;
