@@ -859,10 +859,11 @@ void frmAjouterEscutelle::ajusterVueEscutelle() {
   const QSize image = picEscutelle->size();
   int largeur = image.width();
   if (const QRect ecran = screen::availableArea(); !ecran.isEmpty()) {
-    // The window's frame, the container's margin beside the picture and, on medium
-    // screens, the scroll bar take their share of the screen's width.
+    // The window's frame, the container's margin beside the picture and the scroll bar
+    // (shown on medium screens, and on any screen not tall enough for the window) take
+    // their share of the screen's width.
     const QMargins cadre = forms::windowDecoration(this);
-    const int barre = job.EcranMoyen ? VScroll1->sizeHint().width() : 0;
+    const int barre = VScroll1->sizeHint().width();
     largeur = std::min(largeur, ecran.width() - cadre.left() - cadre.right() - 25 - barre);
   }
   largeur = std::max(largeur, 1);
@@ -1073,13 +1074,34 @@ void frmAjouterEscutelle::Form_Resize() {
       }
     }
   } else {
-    // Small and large screens: a fixed window fitted to its content.
-    VScroll1->hide();
-    VScroll1->setEnabled(false);
-    picConteneur->move(0, 0);
-    setFixedSize(picConteneur->size());
+    // Small and large screens: a fixed window fitted to its content; when the screen's
+    // free area is not tall enough for it (every frame open), as tall as the area and
+    // its content scrolls.
+    const int place = hauteurLibre();
+    const bool defile = place > 0 && picConteneur->height() > place;
+    VScroll1->setVisible(defile);
+    VScroll1->setEnabled(defile);
+    if (defile) {
+      const int barre = VScroll1->sizeHint().width();
+      VScroll1->setGeometry(picConteneur->width(), 0, barre, place);
+      VScroll1->setRange(0, (picConteneur->height() - place + 4) / 5);
+      VScroll1->setPageStep(std::max(1, place / 5));
+      picConteneur->move(0, -5 * VScroll1->value());
+      setFixedSize(picConteneur->width() + barre, place);
+    } else {
+      VScroll1->setValue(0);
+      picConteneur->move(0, 0);
+      setFixedSize(picConteneur->size());
+    }
   }
   redimension_ = false;
+}
+
+int frmAjouterEscutelle::hauteurLibre() {
+  const QRect ecran = screen::availableArea();
+  if (ecran.isEmpty()) return 0;
+  const QMargins cadre = forms::windowDecoration(this);
+  return ecran.height() - cadre.top() - cadre.bottom();
 }
 
 void frmAjouterEscutelle::VScroll1_Change() { picConteneur->move(picConteneur->x(), -5 * VScroll1->value()); }

@@ -221,6 +221,8 @@ class frmAjouterEscutelle : public forms::Form {
   // The preview shows the whole escutelle when the screen has room for it, else as much
   // as the screen allows with a scroll bar under it.
   void ajusterVueEscutelle();
+  // The height the screen's free area leaves inside the window's frame; 0 when unknown.
+  int hauteurLibre();
   template <class F>
   void proteger(const char* procedure, F&& f);
 

@@ -207,7 +207,10 @@ void applyPlacement(QWidget* window, const Placement& where) {
 }
 
 // Places the window again when it is shown, with what is known of its frame by then, and
-// when it is first exposed: the window manager has framed it by then.
+// when it is first exposed: the window manager has framed it by then. Afterwards, a
+// window that the program makes larger (its panels, its collapsible frames) is placed
+// again from where it stands, so that it keeps its whole frame inside the free area; a
+// size the user or the window manager gives it is theirs.
 class PlacementKeeper : public QObject {
  public:
   PlacementKeeper(QWidget* window, Placement where) : QObject(window), window_(window), where_(std::move(where)) {
@@ -224,12 +227,23 @@ class PlacementKeeper : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (done_) return false;
-    if (watched == window_ && e->type() == QEvent::Show) {
-      watchHandle();
-      applyPlacement(window_, where_);
+    if (watched == window_) {
+      if (e->type() == QEvent::Show) {
+        watchHandle();
+        if (!done_) {
+          applyPlacement(window_, where_);
+        } else if (grown_) {
+          keepInsideLater();
+        }
+      } else if (e->type() == QEvent::Resize && done_ && !e->spontaneous()) {
+        const auto* r = static_cast<QResizeEvent*>(e);
+        if (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()) {
+          grown_ = true;
+          keepInsideLater();
+        }
+      }
     }
-    if (handle_ && watched == handle_ && e->type() == QEvent::Expose && handle_->isExposed()) {
+    if (!done_ && handle_ && watched == handle_ && e->type() == QEvent::Expose && handle_->isExposed()) {
       done_ = true;
       applyPlacement(window_, where_);
     }
@@ -245,10 +259,29 @@ class PlacementKeeper : public QObject {
     if (handle_) handle_->installEventFilter(this);
   }
 
+  // Once the growing is over: a window grows in steps (its layout, then its own resize
+  // handler), and only the last size counts.
+  void keepInsideLater() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pending_ = false;
+          // A hidden window is placed when it is shown again.
+          if (!window_->isVisible()) return;
+          grown_ = false;
+          applyPlacement(window_, place::at(window_->x(), window_->y()));
+        },
+        Qt::QueuedConnection);
+  }
+
   QWidget* window_;
   QPointer<QWindow> handle_;
   Placement where_;
   bool done_ = false;
+  bool grown_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace

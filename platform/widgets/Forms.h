@@ -134,7 +134,8 @@ Placement topRight();                        // against the top and right edges
 // Places a window so that its whole frame lies inside the screen's free area (a window
 // larger than the area is made smaller when it may be): at once, from the frame the
 // window manager drew last, and again when the window is first shown with its own frame.
-// Maximised and full-screen windows are the window manager's.
+// Whenever the program makes it larger afterwards, it is placed again from where it
+// stands. Maximised and full-screen windows are the window manager's.
 void placeWindow(QWidget* window, Placement where);
 // The frame the window manager draws around the window: its own once it is shown, else
 // the one it drew last around a window (none without a window manager).

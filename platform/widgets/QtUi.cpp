@@ -1,5 +1,6 @@
 #include "platform/widgets/QtUi.h"
 
+#include "platform/widgets/Forms.h"
 #include "platform/widgets/PageSetupDialog.h"
 #include "platform/widgets/Printing.h"
 
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <memory>
@@ -58,6 +60,26 @@ void prepareFileDialog(QFileDialog& d, const ui::FileRequest& r) {
   if (!r.proposedName.isEmpty()) d.selectFile(startPath(r));
 }
 
+// The window that raised a box or a dialog gets the keys back when it closes, as a window
+// does after a trace: left to itself, the window manager gives them to a window of its
+// own choice (the main window), and what the user types next goes nowhere.
+class KeysBack {
+ public:
+  KeysBack() : window_(QtUi::dialogParent()), control_(window_ ? window_->focusWidget() : nullptr) {}
+  ~KeysBack() {
+    if (!window_ || !window_->isVisible()) return;
+    QWidget* control = window_.data();
+    if (control_ && control_->isVisible() && control_->isEnabled()) control = control_.data();
+    forms::focusControl(control);
+  }
+  KeysBack(const KeysBack&) = delete;
+  KeysBack& operator=(const KeysBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> control_;
+};
+
 }  // namespace
 
 QWidget* QtUi::dialogParent() {
@@ -66,6 +88,7 @@ QWidget* QtUi::dialogParent() {
 }
 
 int QtUi::message(const ui::MessageRequest& r) {
+  const KeysBack keys;
   QMessageBox box(dialogParent());
   box.setWindowTitle(r.title);
   box.setTextFormat(Qt::PlainText);
@@ -92,6 +115,7 @@ int QtUi::message(const ui::MessageRequest& r) {
 
 std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
                                    const QString& defaultText) {
+  const KeysBack keys;
   QInputDialog d(dialogParent());
   d.setWindowTitle(title);
   d.setLabelText(prompt);
@@ -102,6 +126,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 }
 
 std::optional<QStringList> QtUi::open(const ui::FileRequest& r) {
+  const KeysBack keys;
   QFileDialog d(dialogParent());
   prepareFileDialog(d, r);
   d.setAcceptMode(QFileDialog::AcceptOpen);
@@ -111,6 +136,7 @@ std::optional<QStringList> QtUi::open(const ui::FileRequest& r) {
 }
 
 std::optional<QString> QtUi::save(const ui::FileRequest& r) {
+  const KeysBack keys;
   QFileDialog d(dialogParent());
   prepareFileDialog(d, r);
   d.setAcceptMode(QFileDialog::AcceptSave);
@@ -121,6 +147,7 @@ std::optional<QString> QtUi::save(const ui::FileRequest& r) {
 }
 
 std::optional<QString> QtUi::folder(const ui::FolderRequest& r) {
+  const KeysBack keys;
   QFileDialog d(dialogParent());
   d.setWindowTitle(r.title);
   d.setFileMode(QFileDialog::Directory);
@@ -131,6 +158,7 @@ std::optional<QString> QtUi::folder(const ui::FolderRequest& r) {
 }
 
 std::optional<QColor> QtUi::color(const QColor& initial, const QString& title) {
+  const KeysBack keys;
   QColorDialog d(initial, dialogParent());
   d.setWindowTitle(title.isEmpty() ? ui::programTitle() : title);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -138,6 +166,7 @@ std::optional<QColor> QtUi::color(const QColor& initial, const QString& title) {
 }
 
 std::optional<ui::FontChoice> QtUi::font(const ui::FontChoice& initial, const QString& title) {
+  const KeysBack keys;
   QFont start(initial.name);
   if (initial.size > 0) start.setPointSize(initial.size);
   start.setBold(initial.bold);
@@ -151,6 +180,7 @@ std::optional<ui::FontChoice> QtUi::font(const ui::FontChoice& initial, const QS
 }
 
 std::optional<ui::PrintChoice> QtUi::print(const ui::PrintRequest& r) {
+  const KeysBack keys;
   // The dialogs set up the shared printer themselves, print-to-file included.
   QPrinter& printer = printing::sharedPrinter();
   std::unique_ptr<QDialog> d;

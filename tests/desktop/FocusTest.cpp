@@ -1,20 +1,28 @@
 // Where the keys go, with a window manager and real mouse and key events: after a trace
 // the notebook takes what the user types; a click into a box of a tool window makes that
 // window the one that gets the keys; the filters window, not its strip, takes the keys
-// when it opens.
+// when it opens; after a message box of a tool window, that window takes them back.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
 
 #include "core/JobState.h"
+#include "core/ObjectiveList.h"
+#include "core/windows/frmConfig.h"
+#include "escutelle/windows/frmAjouterEscutelle.h"
 #include "mainwindow/windows/MeasureActions.h"
+#include "mainwindow/windows/ProgramActions.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/windows/frmListeMesure.h"
 #include "measure/windows/frmMesure.h"
 #include "platform/widgets/Forms.h"
 #include "platform/widgets/PictureBox.h"
+#include "platform/widgets/QtUi.h"
 #include "retouch/windows/frmFiltres.h"
 #include "retouch/windows/frmFiltresVignette.h"
 #include "tests/desktop/DesktopTest.h"
@@ -36,6 +44,44 @@ std::pair<QPoint, QPoint> freeTrace(QWidget* picture, const QList<QRect>& others
       if (free) return {QPoint(x, y), QPoint(x + length, y)};
     }
   return {};
+}
+
+// Real message boxes for the length of a test.
+class RealBoxes {
+ public:
+  RealBoxes() : scripted_(ui::install(std::make_unique<QtUi>())) {}
+  ~RealBoxes() { ui::install(std::move(scripted_)); }
+
+ private:
+  std::unique_ptr<ui::Service> scripted_;
+};
+
+// Answers the next message box with a real key once the box has the keys. The box runs
+// an event loop of its own: the answer comes from a timer of that loop.
+class BoxAnswer {
+ public:
+  explicit BoxAnswer(QString keysym) : keysym_(std::move(keysym)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !desktop::isActive(box)) return;
+      timer_.stop();
+      text_ = box->text();
+      desktop::key(keysym_);
+    });
+    timer_.start();
+  }
+  // The text of the box answered; empty until then.
+  QString text() const { return text_; }
+
+ private:
+  QString keysym_;
+  QTimer timer_;
+  QString text_;
+};
+
+QString activeWindowName() {
+  return QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none");
 }
 
 }  // namespace
@@ -114,4 +160,61 @@ TEST_F(FocusTest, TheFiltersWindowTakesTheKeysNotItsStrip) {
   ASSERT_TRUE(desktop::type(QStringLiteral("12")));
   EXPECT_TRUE(desktop::waitUntil([box] { return box->text() == QStringLiteral("12"); }))
       << "box: \"" << box->text().toStdString() << "\"";
+}
+
+TEST_F(FocusTest, AfterAMessageOfTheObjectiveEditorTypingLandsInTheOptionsWindow) {
+  objectives::writeDefault();
+  frmFichierPhoto::instance()->Show();
+  ASSERT_TRUE(desktop::waitPlaced(frmFichierPhoto::instance()));
+  programactions::showOptions();
+  ASSERT_TRUE(forms::isLoaded<frmConfig>());
+  frmConfig* o = frmConfig::instance();
+  ASSERT_TRUE(desktop::waitPlaced(o));
+  o->SSTab1->setCurrentIndex(2);  // "Objectifs"
+  QLineEdit* box = o->txtNewObjectif;
+  ASSERT_TRUE(desktop::waitUntil([box] { return box->isVisible(); }));
+  RealBoxes boxes;
+
+  // An objective already in the list: the duplicate goes with a message.
+  ASSERT_TRUE(desktop::click(box, centre(box)));
+  ASSERT_TRUE(desktop::waitUntil([box] { return desktop::hasFocus(box); }));
+  ASSERT_TRUE(desktop::type(QStringLiteral("40")));
+  ASSERT_TRUE(desktop::waitUntil([box] { return box->text() == QStringLiteral("40"); }));
+  BoxAnswer answer(QStringLiteral("Return"));
+  ASSERT_TRUE(desktop::click(o->cmdAjouterObjectif, centre(o->cmdAjouterObjectif)));
+  ASSERT_TRUE(desktop::waitUntil([&answer] { return !answer.text().isEmpty(); }));
+  EXPECT_EQ(answer.text().toStdString(), "Doublons supprimés !");
+
+  // The user types the next objective at once.
+  EXPECT_TRUE(desktop::waitUntil([box] { return desktop::hasFocus(box); })) << "active window: "
+                                                                            << activeWindowName().toStdString();
+  ASSERT_TRUE(desktop::type(QStringLiteral("7")));
+  EXPECT_TRUE(desktop::waitUntil([box] { return box->text() == QStringLiteral("7"); }))
+      << "typed text: \"" << box->text().toStdString() << "\"";
+}
+
+TEST_F(FocusTest, AfterTheComposersQuestionItsButtonTakesTheNextKey) {
+  openers::formattedPhoto(2);
+  frmFichierPhoto::instance()->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));
+  ASSERT_TRUE(forms::isLoaded<frmAjouterEscutelle>());
+  frmAjouterEscutelle* c = frmAjouterEscutelle::instance();
+  ASSERT_TRUE(desktop::waitPlaced(c));
+  CommandButton* reset = c->cmdViderChamps;
+  ASSERT_TRUE(desktop::waitUntil([reset] { return reset->isVisible(); }));
+  RealBoxes boxes;
+
+  // "Ré-Initialiser les textes" asks first; Return takes the default answer, No.
+  BoxAnswer first(QStringLiteral("Return"));
+  ASSERT_TRUE(desktop::click(reset, centre(reset)));
+  ASSERT_TRUE(desktop::waitUntil([&first] { return !first.text().isEmpty(); }));
+  EXPECT_TRUE(first.text().startsWith(QStringLiteral("Souhaitez-vous effacer les valeurs actuelles")));
+  EXPECT_TRUE(desktop::waitUntil([reset] { return desktop::hasFocus(reset); })) << "active window: "
+                                                                                << activeWindowName().toStdString();
+
+  // The space bar, typed at once, presses the button again: the question comes back.
+  BoxAnswer second(QStringLiteral("Escape"));
+  ASSERT_TRUE(desktop::key(QStringLiteral("space")));
+  EXPECT_TRUE(desktop::waitUntil([&second] { return !second.text().isEmpty(); }, 20000))
+      << "the key went to: " << activeWindowName().toStdString();
+  EXPECT_EQ(second.text().toStdString(), first.text().toStdString());
 }

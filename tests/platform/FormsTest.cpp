@@ -336,8 +336,9 @@ TEST_F(FormsTest, AWindowIsNamedAfterItsClass) {
 
 #include "FormsTest.moc"
 
-TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
-  // A screen of 800 x 600 whose top 30 pixels hold a panel.
+namespace {
+// A screen of 800 x 600 whose top 30 pixels hold a panel; its free area.
+QRect screenWithAPanel() {
   ScreenInfo s;
   s.width = 800;
   s.height = 600;
@@ -345,7 +346,12 @@ TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
   s.availableWidth = 800;
   s.availableHeight = 570;
   screen::setOverride(s);
-  const QRect area(0, 30, 800, 570);
+  return QRect(0, 30, 800, 570);
+}
+}  // namespace
+
+TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
+  const QRect area = screenWithAPanel();
   struct Case {
     const char* name;
     QSize size;
@@ -379,6 +385,46 @@ TEST_F(FormsTest, APlacedWindowsFrameStaysInsideTheScreensFreeArea) {
     const QRect frame = w->frameGeometry();
     EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
     c.check(frame);
+    delete w;
+  }
+  screen::setOverride(std::nullopt);
+}
+
+TEST_F(FormsTest, APlacedWindowThatGrowsIsPlacedAgainFromWhereItStands) {
+  const QRect area = screenWithAPanel();
+  struct Case {
+    const char* name;
+    QPoint at;
+    QSize grown;
+    std::function<void(const QRect& before, const QRect& after)> check;
+  };
+  const Case cases[] = {
+      {"still inside: it stays", {100, 100}, {400, 250},
+       [](const QRect& before, const QRect& after) { EXPECT_EQ(after.topLeft(), before.topLeft()); }},
+      {"past the right and bottom: moved just inside", {400, 300}, {500, 400},
+       [&](const QRect&, const QRect& after) { EXPECT_EQ(after.bottomRight(), area.bottomRight()); }},
+      {"past the right only: it keeps its height", {400, 100}, {500, 200},
+       [&](const QRect& before, const QRect& after) {
+         EXPECT_EQ(after.right(), area.right());
+         EXPECT_EQ(after.top(), before.top());
+       }},
+      {"larger than the area: made smaller", {100, 100}, {1000, 900}, [](const QRect&, const QRect&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* w = new forms::Form;
+    w->resize(300, 200);
+    forms::placeWindow(w, forms::place::at(c.at.x(), c.at.y()));
+    w->show();
+    QCoreApplication::processEvents();
+    const QRect before = w->frameGeometry();
+    ASSERT_TRUE(area.contains(before));
+    // The program makes it larger (a frame of its own opens).
+    w->resize(c.grown);
+    QCoreApplication::processEvents();
+    const QRect after = w->frameGeometry();
+    EXPECT_TRUE(area.contains(after)) << after.x() << "," << after.y() << " " << after.width() << "x" << after.height();
+    c.check(before, after);
     delete w;
   }
   screen::setOverride(std::nullopt);

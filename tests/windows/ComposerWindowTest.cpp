@@ -279,6 +279,36 @@ TEST_F(ComposerWindowTest, MediumScreensScrollTheContentOthersFitTheWindow) {
   EXPECT_EQ(c->picConteneur->y(), -50);
 }
 
+TEST_F(ComposerWindowTest, AScreenTooShortForEveryFrameMakesTheComposerScroll) {
+  // Wide enough to be a large screen, too short for the composer with every frame open.
+  screen::setOverride(ScreenInfo{1024, 640, 24, 60, false, 0, 96, 96});
+  formater(3000, 2250, uni(1024, 768, qRgb(90, 140, 60)));
+  frmAjouterEscutelle* c = composeur();
+  c->Show();
+  c->cmdEtalonner->DoClick();
+  for (MaxBox* m : {c->fraChoixTable, c->fraPolices, c->fraChoixChamp, c->fraListe}) cliquerCadre(m);
+  attendre(50);
+  EXPECT_LE(c->frameGeometry().height(), 640);
+  EXPECT_LE(c->frameGeometry().width(), 1024);
+  ASSERT_FALSE(c->VScroll1->isHidden());
+  EXPECT_EQ(c->VScroll1->x(), c->picConteneur->width());
+  EXPECT_LE(c->VScroll1->geometry().right(), c->width() - 1);
+  // Each end of the content can be brought into the window.
+  auto dansLaFenetre = [c](QWidget* w) { return c->rect().contains(QRect(w->mapTo(c, QPoint(0, 0)), w->size())); };
+  c->VScroll1->setValue(c->VScroll1->minimum());
+  EXPECT_TRUE(dansLaFenetre(c->txtCommentaire));
+  c->VScroll1->setValue(c->VScroll1->maximum());
+  EXPECT_TRUE(dansLaFenetre(c->cmdQuitter));
+  EXPECT_TRUE(dansLaFenetre(c->cmdViderChamps));
+
+  // Every frame closed again: the whole window fits, nothing scrolls.
+  for (MaxBox* m : {c->fraChoixTable, c->fraPolices, c->fraChoixChamp, c->fraListe}) cliquerCadre(m);
+  attendre(50);
+  EXPECT_TRUE(c->VScroll1->isHidden());
+  EXPECT_EQ(c->picConteneur->pos(), QPoint(0, 0));
+  EXPECT_EQ(c->size(), c->picConteneur->size());
+}
+
 TEST_F(ComposerWindowTest, APhotoLargerThanTheFormatIsRefused) {
   formater(3000, 2250, uni(1200, 900, qRgb(100, 100, 100)));
   principal()->Toolbar1_ButtonClick(QStringLiteral("Escutelle"));

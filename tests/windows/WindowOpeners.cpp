@@ -6,6 +6,7 @@
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
+#include "core/OutputFormat.h"
 #include "core/windows/frmAbout.h"
 #include "core/windows/frmConfig.h"
 #include "core/windows/frmMain.h"
@@ -43,18 +44,6 @@ namespace openers {
 namespace {
 
 frmFichierPhoto* principal() { return frmFichierPhoto::instance(); }
-
-void writeTables() {
-  TableMesureFile f;
-  f.open();
-  for (float focale : {10.0f, 20.0f, 30.0f}) {
-    TableCourante = TableMesure{QStringLiteral("E995"), 2048, QStringLiteral("BH2"), QStringLiteral("Trinoc"), 10,
-                                static_cast<int16_t>(40 * focale), 100, focale};
-    f.append();
-  }
-  f.close();
-  TableCourante = TableMesure{};
-}
 
 // A photo file opened in the main window (step 1).
 void openedPhoto(int width = 2048, int height = 1536) {
@@ -96,17 +85,31 @@ QWidget* loaded() {
 
 }  // namespace
 
-void formattedPhoto() {
+void calibrationTables() {
+  TableMesureFile f;
+  f.open();
+  for (float focale : {10.0f, 20.0f, 30.0f}) {
+    TableCourante = TableMesure{QStringLiteral("E995"), 2048, QStringLiteral("BH2"), QStringLiteral("Trinoc"), 10,
+                                static_cast<int16_t>(40 * focale), 100, focale};
+    f.append();
+  }
+  f.close();
+  TableCourante = TableMesure{};
+}
+
+void formattedPhoto(int formatIndex) {
   objectives::writeDefault();
   principal()->Show();
-  job.IndexFormatSortie = 3;  // 1024 x 768
+  job.IndexFormatSortie = static_cast<int16_t>(formatIndex);
   G_FormatSortie();
+  const int largeur = kOutputFormats[static_cast<size_t>(formatIndex)].width;
+  const int hauteur = kOutputFormats[static_cast<size_t>(formatIndex)].height;
   job.Modele = QStringLiteral("E995");
   job.FocaleAPN = 20;
   job.LargeurOrigine = job.LargeurInitiale = 2048;
   job.HauteurOrigine = 1536;
   job.CadrageOrigine = 2048.0f / 1536.0f;
-  const QString file = testimages::jpeg(testenv::path(QStringLiteral("photos/formatted.jpg")), 1024, 768);
+  const QString file = testimages::jpeg(testenv::path(QStringLiteral("photos/formatted.jpg")), largeur, hauteur);
   job.PathOrigine = file;
   ImageHandle h = nullptr;
   IO_LoadImage(file, h);
@@ -114,9 +117,9 @@ void formattedPhoto() {
   IO_DestroyImage(job.ImageTravail);
   job.ImageFormatee = h;
   IO_Copy(job.ImageFormatee, job.ImageTravail);
-  job.LargeurFormatee = job.Largeur = 1024;
-  job.HauteurFormatee = job.Hauteur = 768;
-  job.CadrageFormatee = job.Cadrage = 1024.0f / 768.0f;
+  job.LargeurFormatee = job.Largeur = largeur;
+  job.HauteurFormatee = job.Hauteur = hauteur;
+  job.CadrageFormatee = job.Cadrage = static_cast<float>(largeur) / static_cast<float>(hauteur);
   principal()->showWorkingImage();
   job.EtapeTravail = 2;
   AfficherEtape();
@@ -206,7 +209,7 @@ std::vector<Opener> all() {
        }},
       {QStringLiteral("frmExtrapolFocale"),
        [] {
-         writeTables();
+         calibrationTables();
          if (frmAjouterEscutelle* c = composer()) {
            c->cmdEtalonner->DoClick();
            c->fraChoixTable->findChild<QToolButton*>()->click();
@@ -255,7 +258,7 @@ std::vector<Opener> all() {
        }},
       {QStringLiteral("frmGestionTables"),
        [] {
-         writeTables();
+         calibrationTables();
          principal()->Show();
          tablemenus::mnuGestionTables_Click();
          return loaded<frmGestionTables>();

@@ -21,8 +21,11 @@ struct Opener {
 // expects the windows of the one before to be unloaded.
 std::vector<Opener> all();
 
-// The job holds a photo formatted to 1024 x 768 (step 2), its original 2048 x 1536.
-void formattedPhoto();
+// The job holds a photo formatted to the output format of that index (step 2; 1024 x
+// 768 by default), its original 2048 x 1536.
+void formattedPhoto(int formatIndex = 3);
+// Three calibration tables of the photo's camera, at focal lengths 10, 20 and 30 mm.
+void calibrationTables();
 // In an open composer: a title and a typed scale, the escutelle drawn.
 void drawEscutelle(frmAjouterEscutelle* c);
 // From there, the composer with a title and a scale, its escutelle drawn.
