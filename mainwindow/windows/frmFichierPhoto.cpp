@@ -92,6 +92,14 @@ void StretchImage::setPicture(const QImage& picture) {
   update();
 }
 
+void StretchImage::setShown(const Shown& shown) {
+  picture_ = shown.picture;
+  draw_ = shown.draw;
+  scaled_ = QImage();
+  ++changes_;
+  update();
+}
+
 bool StretchImage::fitsScreen(QSize at) {
   const auto s = screen::info();
   const qint64 area = s && s->width > 0 && s->height > 0 ? qint64(s->width) * s->height : qint64(1920) * 1080;
@@ -631,6 +639,7 @@ void frmFichierPhoto::Form_Unload(int& cancel) {
   recent::write(job.FichiersRecents);
   QFile::remove(paths::inProgramFolder(QStringLiteral("twain_temp.jpg")));
   libererImagesDuTravail();
+  dropPreviousJob();
   const QList<forms::Form*> loaded = forms::loadedForms();
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
     if (*it != this) forms::unload(*it);
@@ -660,6 +669,9 @@ void frmFichierPhoto::placeScrollBars() {
 
 void frmFichierPhoto::layoutWindow() {
   if (layingOut_) return;
+  // A photo opened in two steps that was made into another image (resized, turned...) had
+  // its pixels: the job kept for it is done with.
+  if (previous_ && !pixelsAwaited()) dropPreviousJob();
   layingOut_ = true;
   try {
     LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(),
@@ -900,21 +912,22 @@ bool frmFichierPhoto::ChargerImage(QString path) {
     }
   }
   if (!failure.isEmpty()) {
-    if (!isVisible() && isLoaded()) Show();
-    ui::MsgBox(failure);
-    // An image too large for this computer is a readable image: the user is told why.
-    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
-                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
-              48, QStringLiteral("Erreur chargement ..."));
+    reportLoadFailure(failure, tooLarge);
     return false;
   }
 
-  libererImagesDuTravail();
+  // A photo opened in two steps shows the decoder's reduced picture until its pixels land
+  // (pixelsLanded); everything that works on the image waits for them. The job it takes
+  // the place of is kept until then.
+  const bool inTwoSteps = Info_PixelsPending(loaded);
+  if (inTwoSteps) {
+    keepPreviousJob();
+  } else {
+    dropPreviousJob();
+    libererImagesDuTravail();
+  }
   job.ImageTravail = loaded;
   imaOrigine->hide();
-  // A photo opened in two steps shows the decoder's reduced picture until its pixels land
-  // (pixelsLanded); everything that works on the image waits for them.
-  const bool inTwoSteps = Info_PixelsPending(loaded);
   if (!first.isNull()) {
     imaOrigine->setPicture(first);
     first = QImage();
@@ -975,21 +988,28 @@ bool frmFichierPhoto::ChargerImage(QString path) {
 
 bool frmFichierPhoto::pixelsAwaited() const { return awaited_ && awaited_ == job.ImageTravail; }
 
+void frmFichierPhoto::reportLoadFailure(const QString& failure, bool tooLarge) {
+  if (!isVisible() && isLoaded()) Show();
+  ui::MsgBox(failure);
+  // An image too large for this computer is a readable image: the user is told why.
+  msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
+                     : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
+            48, QStringLiteral("Erreur chargement ..."));
+}
+
 void frmFichierPhoto::pixelsLanded(bool ok, double landedMsAgo) {
   awaited_ = nullptr;
   if (!ok) {
-    // The photo's pixels could not be read after all: the load fails as any other, after
-    // the job had moved to it.
+    // The photo's pixels could not be read after all: the load fails as one that fails at
+    // once, the job it took the place of back whole.
     const QString failure = QStringLiteral("Error(A) - ") + Error_GetLast();
     const bool tooLarge = Error_LoadTooLarge();
     firstPictureShown_ = -1;
-    ui::MsgBox(failure);
-    FermerImage();
-    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
-                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
-              48, QStringLiteral("Erreur chargement ..."));
+    if (!putBackPreviousJob()) FermerImage();
+    reportLoadFailure(failure, tooLarge);
     return;
   }
+  dropPreviousJob();
   // The reduced picture gives way to the whole image's, unless something else was shown since.
   if (firstPictureShown_ >= 0 && firstPictureShown_ == imaOrigine->changes() && !showWorkingImage())
     ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());

@@ -4,9 +4,12 @@
 
 #include <FreeImage.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <algorithm>
 
@@ -79,6 +82,7 @@ QByteArray tinyIcc() {
 class DamagedFilesTest : public WindowTest {
  protected:
   void TearDown() override {
+    imagekit::decoding::holdBackground(false);
     imagekit::decoding::setProgram({});
     imagekit::decoding::setTimeLimit(0);
     WindowTest::TearDown();
@@ -174,6 +178,78 @@ TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob
   open(photo);
   EXPECT_EQ(job.PathOrigine, photo);
   EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+}
+
+// A photo opened in two steps whose whole decode fails after its first picture was shown
+// (its helper crashes, is killed or hangs): the messages of a decoder that stops in a
+// one-step load, and the job in progress back whole, shown as it was.
+TEST_F(DamagedFilesTest, AWholeDecodeThatFailsAfterTheFirstPictureGivesTheLoadErrorAndLeavesTheJob) {
+  // The window on screen, as a failure shows it: what it shows can then be compared.
+  mainWindow()->Show();
+  QCoreApplication::processEvents();
+  startJob();
+  // The job at its second step: resized, so it holds its formatted image too.
+  job.MethodeRedim = "1";
+  mainWindow()->mnuRedimAuto->trigger();
+  ASSERT_EQ(job.EtapeTravail, 2);
+  ASSERT_NE(job.ImageFormatee, nullptr);
+  const QString photo = testimages::jpeg(path("large.jpg"), 2400, 1600);
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int limitMs;
+    const char* cause;
+  };
+  for (const Case& c : {Case{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"},
+                        Case{"killed", "kill -KILL $$", 120000, "the decoder stopped"},
+                        Case{"hang", "exec sleep 600", 400, "ran past its time limit"}}) {
+    SCOPED_TRACE(c.name);
+    // What a one-step load says when this decoder stops.
+    imagekit::decoding::setProgram(decoderScript(c.body));
+    imagekit::decoding::setTimeLimit(c.limitMs);
+    const QStringList oneStep{expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": "),
+                              kNotAnImage};
+
+    imagekit::decoding::setProgram({});
+    imagekit::decoding::setTimeLimit(0);
+    const JobSnapshot before = JobSnapshot::take();
+    const ImageHandle formatted = job.ImageFormatee;
+    const QString box = mainWindow()->txtExif->toPlainText();
+    const QImage shown = mainWindow()->imaOrigine->grab().toImage();
+    // The header and the first picture from the real decoder; the whole decode, held back
+    // meanwhile, from the stand-in.
+    imagekit::decoding::holdBackground(true);
+    open(photo);
+    ASSERT_TRUE(Info_PixelsPending(job.ImageTravail));
+    ASSERT_EQ(job.PathOrigine, photo);
+    ASSERT_TRUE(ui().messageTexts().isEmpty()) << ui().messageTexts().join('|').toStdString();
+    imagekit::decoding::setProgram(decoderScript(c.body));
+    imagekit::decoding::setTimeLimit(c.limitMs);
+    imagekit::decoding::holdBackground(false);
+    waitForWholePhoto();
+
+    const QStringList texts = ui().messageTexts();
+    EXPECT_EQ(texts, oneStep);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(c.cause)) << texts[0].toStdString();
+    EXPECT_EQ(ui().calls().back().title, QStringLiteral("Erreur chargement ..."));
+    before.expectSame(JobSnapshot::take());
+    EXPECT_EQ(job.ImageFormatee, formatted);
+    EXPECT_EQ(mainWindow()->txtPathOrigine->text(), path("job.jpg"));
+    EXPECT_EQ(mainWindow()->txtExif->toPlainText(), box);
+    EXPECT_EQ(mainWindow()->imaOrigine->grab().toImage(), shown);
+    ui().clearCalls();
+  }
+  // The real decoder again: the photo opens whole.
+  imagekit::decoding::setProgram({});
+  imagekit::decoding::setTimeLimit(0);
+  open(photo);
+  waitForWholePhoto();
+  EXPECT_EQ(job.PathOrigine, photo);
+  EXPECT_FALSE(Info_PixelsPending(job.ImageTravail));
+  EXPECT_FALSE(mainWindow()->previousJobKept());
+  OleColor c = -1;
+  EXPECT_TRUE(Color_GetPixel(job.ImageTravail, 1200, 800, c)) << Error_GetLast().toStdString();
 }
 
 TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob) {

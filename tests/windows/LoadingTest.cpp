@@ -166,6 +166,8 @@ TEST_F(LoadingTest, AResizeStartedRightAfterOpeningWaitsForTheWholeImage) {
   EXPECT_TRUE(samePixels(job.ImageTravail, expected));
   IO_DestroyImage(expected);
   EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
+  // Nothing is kept to go back to: the photo had its pixels.
+  EXPECT_FALSE(mainWindow()->previousJobKept());
   // The resized image is the job's now: the news of the whole decode changes nothing.
   waitForWholePhoto();
   EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
