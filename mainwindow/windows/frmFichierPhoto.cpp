@@ -845,7 +845,8 @@ bool openImage(const QString& path, const std::function<QSize(int, int)>& fit, I
   const int longest = std::max(Info_Width(header), Info_Height(header));
   if (format == imageformat::JPEG && side > 0 && longest >= 2 * side && IO_LoadPixelsLater(header, path)) {
     ImageHandle reduced = nullptr;
-    const bool shown = IO_LoadImage(path, reduced, imageformat::JPEG, jpegReducedTo(side)) &&
+    // The one decode that may be fast rather than exact: it is shown for a moment only.
+    const bool shown = IO_LoadImage(path, reduced, imageformat::JPEG, jpegReducedTo(side) | JPEG_FAST) &&
                        Convert_ImageToPictureScaled(reduced, box, QRect(QPoint(0, 0), box), first);
     warning = Warning_GetLast();
     IO_DestroyImage(reduced);
