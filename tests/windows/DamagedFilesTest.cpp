@@ -66,6 +66,18 @@ struct JobSnapshot {
   }
 };
 
+// A stand-in decoder that stops (a shell script's body), and what the load error says of it.
+struct StoppingDecoder {
+  const char* name;
+  QByteArray body;
+  int limitMs;
+  const char* cause;
+};
+// One that crashes, one that never answers: only its limit ends it (the others end at
+// once, far within theirs).
+const StoppingDecoder kCrashes{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"};
+const StoppingDecoder kHangs{"hang", "exec sleep 600", 400, "ran past its time limit"};
+
 QByteArray tinyIcc() {
   QByteArray h(132, '\0');
   h[3] = char(132);
@@ -146,25 +158,23 @@ class DamagedFilesTest : public WindowTest {
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return p;
   }
+  // Decodes go to the stand-in, within its limit, until useRealDecoder().
+  void useStandIn(const StoppingDecoder& d) {
+    imagekit::decoding::setProgram(decoderScript(d.body));
+    imagekit::decoding::setTimeLimit(d.limitMs);
+  }
+  void useRealDecoder() {
+    imagekit::decoding::setProgram({});
+    imagekit::decoding::setTimeLimit(0);
+  }
 };
 
 TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob) {
   startJob();
   const QString photo = testimages::jpeg(path("photo.jpg"), 320, 240);
-  struct Case {
-    const char* name;
-    QByteArray body;
-    int limitMs;
-    const char* cause;
-  };
-  // The one that hangs never answers: only its limit ends it; the others end at once, far
-  // within theirs.
-  for (const Case& c : {Case{"abort", "kill -ABRT $$", 120000, "signal 6"},
-                        Case{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"},
-                        Case{"hang", "exec sleep 600", 400, "ran past its time limit"}}) {
+  for (const StoppingDecoder& c : {StoppingDecoder{"abort", "kill -ABRT $$", 120000, "signal 6"}, kCrashes, kHangs}) {
     SCOPED_TRACE(c.name);
-    imagekit::decoding::setProgram(decoderScript(c.body));
-    imagekit::decoding::setTimeLimit(c.limitMs);
+    useStandIn(c);
     const QString error = expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": ");
     EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
     // The search window's preview of the same file: an error, no picture.
@@ -173,8 +183,7 @@ TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob
     EXPECT_TRUE(pv.thumbnail.isNull());
   }
   // The real decoder again: the same photo opens.
-  imagekit::decoding::setProgram({});
-  imagekit::decoding::setTimeLimit(0);
+  useRealDecoder();
   open(photo);
   EXPECT_EQ(job.PathOrigine, photo);
   EXPECT_EQ(Info_Width(job.ImageTravail), 320);
@@ -194,24 +203,15 @@ TEST_F(DamagedFilesTest, AWholeDecodeThatFailsAfterTheFirstPictureGivesTheLoadEr
   ASSERT_EQ(job.EtapeTravail, 2);
   ASSERT_NE(job.ImageFormatee, nullptr);
   const QString photo = testimages::jpeg(path("large.jpg"), 2400, 1600);
-  struct Case {
-    const char* name;
-    QByteArray body;
-    int limitMs;
-    const char* cause;
-  };
-  for (const Case& c : {Case{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"},
-                        Case{"killed", "kill -KILL $$", 120000, "the decoder stopped"},
-                        Case{"hang", "exec sleep 600", 400, "ran past its time limit"}}) {
+  for (const StoppingDecoder& c :
+       {kCrashes, StoppingDecoder{"killed", "kill -KILL $$", 120000, "the decoder stopped"}, kHangs}) {
     SCOPED_TRACE(c.name);
     // What a one-step load says when this decoder stops.
-    imagekit::decoding::setProgram(decoderScript(c.body));
-    imagekit::decoding::setTimeLimit(c.limitMs);
+    useStandIn(c);
     const QStringList oneStep{expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": "),
                               kNotAnImage};
 
-    imagekit::decoding::setProgram({});
-    imagekit::decoding::setTimeLimit(0);
+    useRealDecoder();
     const JobSnapshot before = JobSnapshot::take();
     const ImageHandle formatted = job.ImageFormatee;
     const QString box = mainWindow()->txtExif->toPlainText();
@@ -223,8 +223,7 @@ TEST_F(DamagedFilesTest, AWholeDecodeThatFailsAfterTheFirstPictureGivesTheLoadEr
     ASSERT_TRUE(Info_PixelsPending(job.ImageTravail));
     ASSERT_EQ(job.PathOrigine, photo);
     ASSERT_TRUE(ui().messageTexts().isEmpty()) << ui().messageTexts().join('|').toStdString();
-    imagekit::decoding::setProgram(decoderScript(c.body));
-    imagekit::decoding::setTimeLimit(c.limitMs);
+    useStandIn(c);
     imagekit::decoding::holdBackground(false);
     waitForWholePhoto();
 
@@ -241,8 +240,7 @@ TEST_F(DamagedFilesTest, AWholeDecodeThatFailsAfterTheFirstPictureGivesTheLoadEr
     ui().clearCalls();
   }
   // The real decoder again: the photo opens whole.
-  imagekit::decoding::setProgram({});
-  imagekit::decoding::setTimeLimit(0);
+  useRealDecoder();
   open(photo);
   waitForWholePhoto();
   EXPECT_EQ(job.PathOrigine, photo);
