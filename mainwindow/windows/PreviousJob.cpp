@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "core/ImageState.h"
 #include "core/JobState.h"
@@ -66,8 +67,8 @@ struct Control {
   int value = 0;
 
   static Control of(QWidget* w) {
-    Control c{w,           w->geometry(), w->isVisibleTo(w->window()), {}, w->styleSheet(),
-              w->testAttribute(Qt::WA_SetPalette), w->palette(), {}};
+    Control c{w, w->geometry(), w->isVisibleTo(w->window()), {}, w->styleSheet(), w->testAttribute(Qt::WA_SetPalette),
+              w->palette(), {}};
     if (auto* e = qobject_cast<QLineEdit*>(w)) c.text = e->text();
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) c.text = e->toPlainText();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) c.text = b->text();
@@ -154,7 +155,7 @@ void frmFichierPhoto::keepPreviousJob() {
   for (QWidget* w : std::initializer_list<QWidget*>{
            imaOrigine, Slider1, lblValueSlider, HScroll1, VScroll1, txtExif, cmdAgrandirTxtExif, cmdReduirTxtExif,
            txtPoidsFichier, lblInfosPoids, txtPathOrigine, txtTaille, txtCadrage, txtFocale, txtDigitalZoom,
-           imgInfoTaille, imgInfoCadrage, imgInfoZoom, lblTickCount})
+           imgInfoTaille, imgInfoCadrage, imgInfoZoom})
     kept->controls.push_back(Control::of(w));
   kept->recentNames = texts(lstRecentName);
   kept->recentPaths = texts(lstRecentFull);

@@ -172,7 +172,8 @@ TEST_F(RoundTripTest, TheSavesTwoPassesKeepTheCaptionAsComposed) {
   for (int qualite : {100, 94}) {
     SCOPED_TRACE(qualite);
     const QString resultat = path("resultat.jpg");
-    const saveresult::Preparation r = saveresult::preparerJpeg(job.ImageTravail, resultat, qualite, job.CommentaireImage);
+    const saveresult::Preparation r =
+        saveresult::preparerJpeg(job.ImageTravail, resultat, qualite, job.CommentaireImage);
     ASSERT_TRUE(r.ok) << r.erreur.toStdString();
     QProcess p;
     p.start(QStringLiteral("/usr/bin/convert"), {resultat, QStringLiteral("-depth"), QStringLiteral("8"),
