@@ -68,6 +68,7 @@ void FermerImage() {
   libererImagesDuTravail();
   viderEtatImage();
   frmFichierPhoto* f = frmFichierPhoto::instance();
+  f->dropPreviousJob();
   f->imaOrigine->setPicture(QImage());
   f->VScroll1->hide();
   f->HScroll1->hide();

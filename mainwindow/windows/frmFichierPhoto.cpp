@@ -92,6 +92,14 @@ void StretchImage::setPicture(const QImage& picture) {
   update();
 }
 
+void StretchImage::setShown(const Shown& shown) {
+  picture_ = shown.picture;
+  draw_ = shown.draw;
+  scaled_ = QImage();
+  ++changes_;
+  update();
+}
+
 bool StretchImage::fitsScreen(QSize at) {
   const auto s = screen::info();
   const qint64 area = s && s->width > 0 && s->height > 0 ? qint64(s->width) * s->height : qint64(1920) * 1080;
@@ -631,6 +639,7 @@ void frmFichierPhoto::Form_Unload(int& cancel) {
   recent::write(job.FichiersRecents);
   QFile::remove(paths::inProgramFolder(QStringLiteral("twain_temp.jpg")));
   libererImagesDuTravail();
+  dropPreviousJob();
   const QList<forms::Form*> loaded = forms::loadedForms();
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
     if (*it != this) forms::unload(*it);
@@ -660,6 +669,9 @@ void frmFichierPhoto::placeScrollBars() {
 
 void frmFichierPhoto::layoutWindow() {
   if (layingOut_) return;
+  // A photo opened in two steps that was made into another image (resized, turned...) had
+  // its pixels: the job kept for it is done with.
+  if (previous_ && !pixelsAwaited()) dropPreviousJob();
   layingOut_ = true;
   try {
     LireInfosEcran(frameGeometry().width() * screen::twipsPerPixelX(),
@@ -833,7 +845,8 @@ bool openImage(const QString& path, const std::function<QSize(int, int)>& fit, I
   const int longest = std::max(Info_Width(header), Info_Height(header));
   if (format == imageformat::JPEG && side > 0 && longest >= 2 * side && IO_LoadPixelsLater(header, path)) {
     ImageHandle reduced = nullptr;
-    const bool shown = IO_LoadImage(path, reduced, imageformat::JPEG, jpegReducedTo(side)) &&
+    // The one decode that may be fast rather than exact: it is shown for a moment only.
+    const bool shown = IO_LoadImage(path, reduced, imageformat::JPEG, jpegReducedTo(side) | JPEG_FAST) &&
                        Convert_ImageToPictureScaled(reduced, box, QRect(QPoint(0, 0), box), first);
     warning = Warning_GetLast();
     IO_DestroyImage(reduced);
@@ -900,21 +913,22 @@ bool frmFichierPhoto::ChargerImage(QString path) {
     }
   }
   if (!failure.isEmpty()) {
-    if (!isVisible() && isLoaded()) Show();
-    ui::MsgBox(failure);
-    // An image too large for this computer is a readable image: the user is told why.
-    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
-                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
-              48, QStringLiteral("Erreur chargement ..."));
+    reportLoadFailure(failure, tooLarge);
     return false;
   }
 
-  libererImagesDuTravail();
+  // A photo opened in two steps shows the decoder's reduced picture until its pixels land
+  // (pixelsLanded); everything that works on the image waits for them. The job it takes
+  // the place of is kept until then.
+  const bool inTwoSteps = Info_PixelsPending(loaded);
+  if (inTwoSteps) {
+    keepPreviousJob();
+  } else {
+    dropPreviousJob();
+    libererImagesDuTravail();
+  }
   job.ImageTravail = loaded;
   imaOrigine->hide();
-  // A photo opened in two steps shows the decoder's reduced picture until its pixels land
-  // (pixelsLanded); everything that works on the image waits for them.
-  const bool inTwoSteps = Info_PixelsPending(loaded);
   if (!first.isNull()) {
     imaOrigine->setPicture(first);
     first = QImage();
@@ -975,21 +989,28 @@ bool frmFichierPhoto::ChargerImage(QString path) {
 
 bool frmFichierPhoto::pixelsAwaited() const { return awaited_ && awaited_ == job.ImageTravail; }
 
+void frmFichierPhoto::reportLoadFailure(const QString& failure, bool tooLarge) {
+  if (!isVisible() && isLoaded()) Show();
+  ui::MsgBox(failure);
+  // An image too large for this computer is a readable image: the user is told why.
+  msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
+                     : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
+            48, QStringLiteral("Erreur chargement ..."));
+}
+
 void frmFichierPhoto::pixelsLanded(bool ok, double landedMsAgo) {
   awaited_ = nullptr;
   if (!ok) {
-    // The photo's pixels could not be read after all: the load fails as any other, after
-    // the job had moved to it.
+    // The photo's pixels could not be read after all: the load fails as one that fails at
+    // once, the job it took the place of back whole.
     const QString failure = QStringLiteral("Error(A) - ") + Error_GetLast();
     const bool tooLarge = Error_LoadTooLarge();
     firstPictureShown_ = -1;
-    ui::MsgBox(failure);
-    FermerImage();
-    msg1.show(tooLarge ? QStringLiteral("Votre image est trop grande pour la mémoire de cet ordinateur !")
-                       : QStringLiteral("Votre fichier n'est pas une image reconnue par l'application !"),
-              48, QStringLiteral("Erreur chargement ..."));
+    if (!putBackPreviousJob()) FermerImage();
+    reportLoadFailure(failure, tooLarge);
     return;
   }
+  dropPreviousJob();
   // The reduced picture gives way to the whole image's, unless something else was shown since.
   if (firstPictureShown_ >= 0 && firstPictureShown_ == imaOrigine->changes() && !showWorkingImage())
     ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Forms.h"
@@ -48,6 +49,13 @@ class StretchImage : public QWidget {
   int changes() const { return changes_; }
   // Whether a picture of that size is no larger than the screen.
   static bool fitsScreen(QSize at);
+  // What is shown, the picture or the drawing, to be shown again as it was.
+  struct Shown {
+    QImage picture;
+    Drawing draw;
+  };
+  Shown shown() const { return {picture_, draw_}; }
+  void setShown(const Shown& shown);
 
  signals:
   void filesDropped(const QStringList& paths);
@@ -99,6 +107,12 @@ class frmFichierPhoto : public forms::Form {
   // Whether the photo just opened in two steps still shows its first picture, its pixels
   // on their way (pixelsLanded has not run yet).
   bool pixelsAwaited() const;
+  // Whether the job that photo took the place of is kept, to be put back if its pixels
+  // cannot be read.
+  bool previousJobKept() const { return previous_ != nullptr; }
+  // Frees the job kept, if any: the photo that took its place has its pixels, or is gone
+  // (closed, or replaced by what was made of it).
+  void dropPreviousJob();
   // Resamples to the output format; false (reported) when the kit failed.
   bool CalculRedim(int16_t methode);
 
@@ -246,6 +260,21 @@ class frmFichierPhoto : public forms::Form {
   void placeScrollBars();
   // The size the picture of an image of that size takes when fitted to the frame.
   QSize fittedPicture(int width, int height) const;
+  // The load's failure: its error text, then why, in the words the user reads.
+  void reportLoadFailure(const QString& failure, bool tooLarge);
+
+  // The job a photo opened in two steps took the place of: its images, its state and what
+  // this window showed of it, kept whole until the photo's pixels are in place, and put
+  // back when they cannot be read (PreviousJob.cpp).
+  struct PreviousJob;
+  std::shared_ptr<PreviousJob> previous_;
+  // The job in progress is set aside for the photo about to take its place (its images
+  // are kept, not freed); while an earlier one is kept for a photo whose pixels never
+  // came, that one stays kept and the job in progress is freed.
+  void keepPreviousJob();
+  // The job kept back in the job's and the window's place, the failed photo's images
+  // freed; false (nothing done) when none was kept.
+  bool putBackPreviousJob();
 
   QString filtre_;
   QElapsedTimer chrono_;

@@ -64,7 +64,9 @@ constexpr int GIF = 25;
 }  // namespace imageformat
 
 // Reads a file into a new image. format -1 finds the format from the file's content,
-// else from its name; flags are FreeImage's load flags (0 = default). The file is read
+// else from its name; flags are FreeImage's load flags (0 = default). A JPEG is decoded
+// accurately (JPEG_ACCURATE: libjpeg's exact inverse DCT and smooth chroma upsampling, the
+// pixels ImageMagick and Pillow show) unless the flags ask for JPEG_FAST. The file is read
 // by the kit's helper process (OV_Decode, beside the program): a file that crashes or
 // hangs the decoder fails to load like any unreadable file.
 bool IO_LoadImage(const QString& path, ImageHandle& handle, int format = -1, int flags = 0);

@@ -1,10 +1,14 @@
 // A composed image saved as a JPEG with its metadata text, opened again: the text comes
-// back through the metadata import, and a reader we did not write sees it too.
+// back through the metadata import, and a reader we did not write sees it too; the save
+// window's two passes keep the caption as it was composed.
+#include <QImage>
 #include <QProcess>
+#include <algorithm>
 
 #include "escutelle/FinalImage.h"
 #include "escutelle/Keywords.h"
 #include "mainwindow/MetadataImport.h"
+#include "mainwindow/SaveResult.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/imagekit/ImageKit.h"
@@ -24,9 +28,8 @@ class RoundTripTest : public EscutelleTest {
     EscutelleTest::TearDown();
   }
 
-  // Composes a 1024 x 768 photo with a typed scale and keywords; saves it at quality 94
-  // as the save window does (QualiteJpg filled in) and returns the file's path.
-  QString composerEtEnregistrer(const QString& microscope = {}) {
+  // Composes a 1024 x 768 photo with a typed scale and keywords, the escutelle under it.
+  void composer(const QString& microscope = {}) {
     photo(3000, 2250, 1024, 768);
     QImage im(1024, 768, QImage::Format_RGB32);
     im.fill(qRgb(90, 140, 60));
@@ -55,7 +58,12 @@ class RoundTripTest : public EscutelleTest {
     ComposerState st = etatOuvert();
     Canvas picEscutelle;
     EXPECT_TRUE(ConstruireImage(f, st, job, picEscutelle, {}));
+  }
 
+  // Composes and saves at quality 94 as the save window does (QualiteJpg filled in);
+  // returns the file's path.
+  QString composerEtEnregistrer(const QString& microscope = {}) {
+    composer(microscope);
     QString texte = job.CommentaireImage;
     texte.replace(QStringLiteral("\r\nQualiteJpg=\r\n"), QStringLiteral("\r\nQualiteJpg=94\r\n"));
     const QString fichier = path("Navicula radiosa.jpg");
@@ -146,4 +154,42 @@ TEST_F(RoundTripTest, TheCameraModelCannotForgeTheMicroscope) {
   EXPECT_EQ(job.Microscope, u"Olympus BH2");
   EXPECT_FLOAT_EQ(job.ReductionImage, 2.93f);
   EXPECT_EQ(job.Modele, u"Canon EOS 450D Microscope Zeiss (faux) ReductionImage 9");
+}
+
+// The save window's two passes (quality 100 written and read back, then the chosen
+// quality) on a composed escutelle: every pixel of the caption within a few levels of the
+// composition, as a reader we did not write sees the file. On this caption one save at 94
+// is within 17 levels and the two passes within 24; a fast read-back (the inverse DCT
+// that approximates, no smooth chroma) put pixels 255 levels off, a dash after "Aucune".
+TEST_F(RoundTripTest, TheSavesTwoPassesKeepTheCaptionAsComposed) {
+  OV_SKIP_WITHOUT("/usr/bin/convert");
+  composer();
+  QImage compose;
+  ASSERT_TRUE(Convert_ImageToPicture(job.ImageTravail, compose));
+  compose = compose.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(compose.size(), QSize(1024, 828));
+  constexpr int kPlusGrand = 48;
+  for (int qualite : {100, 94}) {
+    SCOPED_TRACE(qualite);
+    const QString resultat = path("resultat.jpg");
+    const saveresult::Preparation r =
+        saveresult::preparerJpeg(job.ImageTravail, resultat, qualite, job.CommentaireImage);
+    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/convert"), {resultat, QStringLiteral("-depth"), QStringLiteral("8"),
+                                                 QStringLiteral("PNG24:") + path("resultat.png")});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QImage lu = QImage(path("resultat.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(lu.size(), compose.size());
+    int ecart = 0, egares = 0;
+    for (int y = 768; y < compose.height(); ++y)
+      for (int x = 0; x < compose.width(); ++x) {
+        const QRgb a = compose.pixel(x, y), b = lu.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        ecart = std::max(ecart, d);
+        egares += d > kPlusGrand;
+      }
+    EXPECT_EQ(egares, 0) << "largest difference " << ecart;
+  }
 }

@@ -92,11 +92,14 @@ std::string difference(FIBITMAP* a, FIBITMAP* b) {
   return {};
 }
 
-// FreeImage's own read of a file, in this process: only for files we made or trust.
+// FreeImage's own read of a file, in this process: only for files we made or trust. A
+// JPEG is read accurately unless asked for speed, as the kit reads it.
 FIBITMAP* readHere(const QString& path, int flags = 0) {
   FreeImage_Initialise(FALSE);
   const QByteArray n = QFile::encodeName(path);
-  return FreeImage_Load(FreeImage_GetFileType(n.constData(), 0), n.constData(), flags);
+  const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(n.constData(), 0);
+  if (fif == FIF_JPEG && (flags & JPEG_FAST) == 0) flags |= JPEG_ACCURATE;
+  return FreeImage_Load(fif, n.constData(), flags);
 }
 
 QString saved(FIBITMAP* dib, const QString& path, FREE_IMAGE_FORMAT fif, int flags = 0) {

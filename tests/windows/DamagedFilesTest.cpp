@@ -4,9 +4,12 @@
 
 #include <FreeImage.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <algorithm>
 
@@ -63,6 +66,18 @@ struct JobSnapshot {
   }
 };
 
+// A stand-in decoder that stops (a shell script's body), and what the load error says of it.
+struct StoppingDecoder {
+  const char* name;
+  QByteArray body;
+  int limitMs;
+  const char* cause;
+};
+// One that crashes, one that never answers: only its limit ends it (the others end at
+// once, far within theirs).
+const StoppingDecoder kCrashes{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"};
+const StoppingDecoder kHangs{"hang", "exec sleep 600", 400, "ran past its time limit"};
+
 QByteArray tinyIcc() {
   QByteArray h(132, '\0');
   h[3] = char(132);
@@ -79,6 +94,7 @@ QByteArray tinyIcc() {
 class DamagedFilesTest : public WindowTest {
  protected:
   void TearDown() override {
+    imagekit::decoding::holdBackground(false);
     imagekit::decoding::setProgram({});
     imagekit::decoding::setTimeLimit(0);
     WindowTest::TearDown();
@@ -142,25 +158,23 @@ class DamagedFilesTest : public WindowTest {
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return p;
   }
+  // Decodes go to the stand-in, within its limit, until useRealDecoder().
+  void useStandIn(const StoppingDecoder& d) {
+    imagekit::decoding::setProgram(decoderScript(d.body));
+    imagekit::decoding::setTimeLimit(d.limitMs);
+  }
+  void useRealDecoder() {
+    imagekit::decoding::setProgram({});
+    imagekit::decoding::setTimeLimit(0);
+  }
 };
 
 TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob) {
   startJob();
   const QString photo = testimages::jpeg(path("photo.jpg"), 320, 240);
-  struct Case {
-    const char* name;
-    QByteArray body;
-    int limitMs;
-    const char* cause;
-  };
-  // The one that hangs never answers: only its limit ends it; the others end at once, far
-  // within theirs.
-  for (const Case& c : {Case{"abort", "kill -ABRT $$", 120000, "signal 6"},
-                        Case{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"},
-                        Case{"hang", "exec sleep 600", 400, "ran past its time limit"}}) {
+  for (const StoppingDecoder& c : {StoppingDecoder{"abort", "kill -ABRT $$", 120000, "signal 6"}, kCrashes, kHangs}) {
     SCOPED_TRACE(c.name);
-    imagekit::decoding::setProgram(decoderScript(c.body));
-    imagekit::decoding::setTimeLimit(c.limitMs);
+    useStandIn(c);
     const QString error = expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": ");
     EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
     // The search window's preview of the same file: an error, no picture.
@@ -169,11 +183,71 @@ TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob
     EXPECT_TRUE(pv.thumbnail.isNull());
   }
   // The real decoder again: the same photo opens.
-  imagekit::decoding::setProgram({});
-  imagekit::decoding::setTimeLimit(0);
+  useRealDecoder();
   open(photo);
   EXPECT_EQ(job.PathOrigine, photo);
   EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+}
+
+// A photo opened in two steps whose whole decode fails after its first picture was shown
+// (its helper crashes, is killed or hangs): the messages of a decoder that stops in a
+// one-step load, and the job in progress back whole, shown as it was.
+TEST_F(DamagedFilesTest, AWholeDecodeThatFailsAfterTheFirstPictureGivesTheLoadErrorAndLeavesTheJob) {
+  // The window on screen, as a failure shows it: what it shows can then be compared.
+  mainWindow()->Show();
+  QCoreApplication::processEvents();
+  startJob();
+  // The job at its second step: resized, so it holds its formatted image too.
+  job.MethodeRedim = "1";
+  mainWindow()->mnuRedimAuto->trigger();
+  ASSERT_EQ(job.EtapeTravail, 2);
+  ASSERT_NE(job.ImageFormatee, nullptr);
+  const QString photo = testimages::jpeg(path("large.jpg"), 2400, 1600);
+  for (const StoppingDecoder& c :
+       {kCrashes, StoppingDecoder{"killed", "kill -KILL $$", 120000, "the decoder stopped"}, kHangs}) {
+    SCOPED_TRACE(c.name);
+    // What a one-step load says when this decoder stops.
+    useStandIn(c);
+    const QStringList oneStep{expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": "),
+                              kNotAnImage};
+
+    useRealDecoder();
+    const JobSnapshot before = JobSnapshot::take();
+    const ImageHandle formatted = job.ImageFormatee;
+    const QString box = mainWindow()->txtExif->toPlainText();
+    const QImage shown = mainWindow()->imaOrigine->grab().toImage();
+    // The header and the first picture from the real decoder; the whole decode, held back
+    // meanwhile, from the stand-in.
+    imagekit::decoding::holdBackground(true);
+    open(photo);
+    ASSERT_TRUE(Info_PixelsPending(job.ImageTravail));
+    ASSERT_EQ(job.PathOrigine, photo);
+    ASSERT_TRUE(ui().messageTexts().isEmpty()) << ui().messageTexts().join('|').toStdString();
+    useStandIn(c);
+    imagekit::decoding::holdBackground(false);
+    waitForWholePhoto();
+
+    const QStringList texts = ui().messageTexts();
+    EXPECT_EQ(texts, oneStep);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(c.cause)) << texts[0].toStdString();
+    EXPECT_EQ(ui().calls().back().title, QStringLiteral("Erreur chargement ..."));
+    before.expectSame(JobSnapshot::take());
+    EXPECT_EQ(job.ImageFormatee, formatted);
+    EXPECT_EQ(mainWindow()->txtPathOrigine->text(), path("job.jpg"));
+    EXPECT_EQ(mainWindow()->txtExif->toPlainText(), box);
+    EXPECT_EQ(mainWindow()->imaOrigine->grab().toImage(), shown);
+    ui().clearCalls();
+  }
+  // The real decoder again: the photo opens whole.
+  useRealDecoder();
+  open(photo);
+  waitForWholePhoto();
+  EXPECT_EQ(job.PathOrigine, photo);
+  EXPECT_FALSE(Info_PixelsPending(job.ImageTravail));
+  EXPECT_FALSE(mainWindow()->previousJobKept());
+  OleColor c = -1;
+  EXPECT_TRUE(Color_GetPixel(job.ImageTravail, 1200, 800, c)) << Error_GetLast().toStdString();
 }
 
 TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob) {

@@ -96,7 +96,7 @@ TEST_F(LoadingTest, ALargePhotoShowsTheDecodersReducedPictureFirstThenTheWholeIm
   // The first picture: the decoder's own reduced decode, at the size the window shows.
   const QSize shown = f->imaOrigine->size();
   ASSERT_LT(shown.width(), 1200);
-  FIBITMAP* reduced = decodedHere(p, jpegReducedTo(std::max(shown.width(), shown.height())));
+  FIBITMAP* reduced = decodedHere(p, jpegReducedTo(std::max(shown.width(), shown.height())) | JPEG_FAST);
   ASSERT_TRUE(reduced);
   EXPECT_LT(FreeImage_GetWidth(reduced), 2400u);
   EXPECT_GE(FreeImage_GetWidth(reduced), unsigned(shown.width()));
@@ -126,7 +126,7 @@ TEST_F(LoadingTest, ALargePhotoShowsTheDecodersReducedPictureFirstThenTheWholeIm
   imagekit::decoding::holdBackground(false);
   waitForWholePhoto();
   EXPECT_FALSE(Info_PixelsPending(job.ImageTravail));
-  FIBITMAP* here = decodedHere(p);
+  FIBITMAP* here = decodedHere(p, JPEG_ACCURATE);
   EXPECT_TRUE(samePixels(job.ImageTravail, here));
   EXPECT_TRUE(samePixels(job.ImageTravail, whole));
   FreeImage_Unload(here);
@@ -166,6 +166,8 @@ TEST_F(LoadingTest, AResizeStartedRightAfterOpeningWaitsForTheWholeImage) {
   EXPECT_TRUE(samePixels(job.ImageTravail, expected));
   IO_DestroyImage(expected);
   EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());
+  // Nothing is kept to go back to: the photo had its pixels.
+  EXPECT_FALSE(mainWindow()->previousJobKept());
   // The resized image is the job's now: the news of the whole decode changes nothing.
   waitForWholePhoto();
   EXPECT_TRUE(QRegularExpression("^redim = \\d+ ms$").match(mainWindow()->lblTickCount->text()).hasMatch());

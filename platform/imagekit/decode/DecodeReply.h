@@ -24,9 +24,9 @@ struct Request {
   uint32_t version = kVersion;
   int32_t format = -1;          // FreeImage's format number; -1: from the content
   int32_t formatFromName = -1;  // the format the file name suggests, for unknown content
-  // FreeImage's load flags, passed through whole: for a JPEG the upper 16 bits ask for a
-  // decode reduced to at least that many pixels a side; FIF_LOAD_NOPIXELS reads the
-  // header and metadata only.
+  // FreeImage's load flags: for a JPEG the upper 16 bits ask for a decode reduced to at
+  // least that many pixels a side, and JPEG_ACCURATE is added unless JPEG_FAST is there;
+  // FIF_LOAD_NOPIXELS reads the header and metadata only.
   int32_t flags = 0;
   uint32_t timeLimitSeconds = 0;  // the helper ends itself a little after this
   uint64_t serial = 0;

@@ -96,6 +96,13 @@ int DLL_CALLCONV streamSeek(fi_handle handle, long offset, int origin) {
 
 long DLL_CALLCONV streamTell(fi_handle handle) { return static_cast<long>(static_cast<ByteStream*>(handle)->at); }
 
+// FreeImage reads a JPEG with libjpeg's fast integer IDCT and without fancy upsampling
+// unless told otherwise: on sharp caption text that is tens of levels off the file's own
+// pixels, and a read-back saved again keeps the error. Accurate, unless speed is asked for.
+int loadFlags(FREE_IMAGE_FORMAT fif, int flags) {
+  return fif == FIF_JPEG && (flags & JPEG_FAST) == 0 ? flags | JPEG_ACCURATE : flags;
+}
+
 bool knownFormat(int format) {
   return format >= 0 && format < FreeImage_GetFIFCount() &&
          FreeImage_GetFormatFromFIF(static_cast<FREE_IMAGE_FORMAT>(format)) != nullptr;
@@ -327,7 +334,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     } else if (!headerOnly) {
       allow(fileAllowance + 4 * imageByteLimit());
     }
-    if (!refused()) dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
+    if (!refused()) dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, request.flags));
     if (dib && !refused() && headerOnly &&
         !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
