@@ -407,6 +407,68 @@ TEST_F(DecodeHelper, OneHelperServesEveryLoadAndANewOneFollowsAFailure) {
   IO_DestroyImage(a);
 }
 
+TEST_F(DecodeHelper, AfterTheLibraryFailedOrSpokeTheNextLoadIsAFreshHelpers) {
+  // What FreeImage keeps from one load to the next may be spoilt by a load in which it
+  // failed or complained: the next file goes to a new helper, even when the load opened.
+  ImageHandle a = solid(20, 10, 0x00FF00);
+  ASSERT_TRUE(IO_SaveImage(a, path("a.png"), imageformat::PNG, 0, true));
+  IO_DestroyImage(a);
+  ImageHandle photo = solid(320, 240, 0);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) kittest::setPixel(photo, x, y, Color_OLE(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+  ASSERT_TRUE(IO_SaveImage(photo, path("whole.jpg"), imageformat::JPEG, 90, true));
+  IO_DestroyImage(photo);
+  testenv::writeFile(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
+  const QByteArray whole = testenv::readFile(path("whole.jpg"));
+  testenv::writeFile(path("half.jpg"), whole.left(whole.size() / 2));
+  // A bitmap with the fifth version of the header (124 bytes): FreeImage refuses it, and
+  // Qt's reader reads it.
+  QByteArray v5 = kittest::bmpHeader(4, 2, 24);
+  v5[10] = char(14 + 124);
+  v5[14] = char(124);
+  v5[2] = char(14 + 124 + 24);
+  v5 += QByteArray(124 - 40, '\0');
+  for (int i = 0; i < 8; ++i) v5 += QByteArray("\x30\x20\x10", 3);
+  testenv::writeFile(path("v5.bmp"), v5);
+  struct Case {
+    const char* name;
+    QString file;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"FreeImage refuses the file", path("bad.png"), false},
+      {"FreeImage warns of a photo cut short", path("half.jpg"), true},
+      {"FreeImage refuses a bitmap that Qt reads", path("v5.bmp"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageHandle h = nullptr;
+    ASSERT_TRUE(IO_LoadImage(path("a.png"), h)) << Error_GetLast().toStdString();
+    const long first = imagekit::decoding::helperProcess();
+    EXPECT_GT(first, 0);
+    // A sound load keeps its helper.
+    ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+    EXPECT_EQ(imagekit::decoding::helperProcess(), first);
+    EXPECT_EQ(IO_LoadImage(c.file, h), c.opens) << Error_GetLast().toStdString();
+    EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+    ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+    EXPECT_GT(imagekit::decoding::helperProcess(), 0);
+    EXPECT_NE(imagekit::decoding::helperProcess(), first);
+    IO_DestroyImage(h);
+  }
+  ImageHandle bmp = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("v5.bmp"), bmp));
+  EXPECT_EQ(Info_Width(bmp), 4);
+  EXPECT_EQ(kittest::pixel(bmp, 3, 1), 0x302010);
+  IO_DestroyImage(bmp);
+  // Nor is FreeImage given the file again in the same helper once it failed on its header
+  // (the helper reads the header first, then the pixels): one failure, one message.
+  const imagekit::decoding::Outcome o = imagekit::decoding::load(path("bad.png"), -1, 0);
+  EXPECT_EQ(o.result, imagekit::decoding::Result::CannotRead);
+  EXPECT_FALSE(o.messages.isEmpty());
+  EXPECT_FALSE(o.messages.contains(u'\n')) << o.messages.toStdString();
+}
+
 TEST_F(DecodeHelper, AnImageTooLargeForThisComputerFailsAtOnceAndSmall) {
   // The header of a 30 GB image, and a chunk that claims 2 GB in a file of 83 bytes (the
   // image library allocates and clears what it claims): both refused before the memory is

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/imagekit/ImageKit.h"
 
@@ -193,6 +195,26 @@ inline QString lyingChunkPng(const QString& path) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
   return path;
+}
+
+// The 54-byte header of a BMP (BITMAPINFOHEADER) whose pixels follow it.
+inline QByteArray bmpHeader(qint32 width, qint32 height, int bpp, quint32 compression = 0) {
+  QByteArray h(54, '\0');
+  auto put = [&h](int at, quint32 v, int n) {
+    for (int i = 0; i < n; ++i) h[at + i] = char(v >> (8 * i));
+  };
+  h[0] = 'B';
+  h[1] = 'M';
+  const quint64 stride = (quint64(width) * quint64(bpp) + 31) / 32 * 4;
+  put(2, quint32(std::min<quint64>(54 + stride * quint64(std::abs(height)), 0xFFFFFFFFu)), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, quint32(width), 4);
+  put(22, quint32(height), 4);
+  put(26, 1, 2);
+  put(28, quint32(bpp), 2);
+  put(30, compression, 4);
+  return h;
 }
 
 }  // namespace kittest

@@ -16,7 +16,7 @@
 namespace decoder {
 
 constexpr uint32_t kMagic = 0x4345444Fu;  // "ODEC"
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 
 // One decode asked of the helper; the file travels with it as a descriptor.
 struct Request {
@@ -62,6 +62,9 @@ struct Image {
   int32_t format = -1;      // the format read, or tried
   std::string messages;     // FreeImage's messages, one per line: the cause of a failure,
                             // or the warnings of a file that still opened
+  bool libraryFailed = false;  // FreeImage failed or spoke during the decode, even when
+                               // another reader then read the file: what it keeps from one
+                               // decode to the next may be spoilt
   int32_t imageType = 0;    // FREE_IMAGE_TYPE
   int32_t width = 0;
   int32_t height = 0;

@@ -23,9 +23,16 @@ std::string& messages() {
   return m;
 }
 
+// Whether FreeImage said anything since the decode began, even a message with no text.
+bool& reported() {
+  static bool r = false;
+  return r;
+}
+
 // FreeImage's messages of one decode, "FORMAT: text", one a line; a file that repeats
 // itself cannot make the answer grow without end.
 void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
+  reported() = true;
   std::string text = message ? message : "";
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   for (char& c : text)
@@ -281,6 +288,7 @@ void refuseImage(int64_t width, int64_t height, int bpp) {
 void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out) {
   start();
   messages().clear();
+  reported() = false;
   refusal().clear();
   Image& im = out.image;
   im = Image();
@@ -303,6 +311,8 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
   const bool headerOnly = (request.flags & FIF_LOAD_NOPIXELS) != 0;
+  // FreeImage failed this file once: it is not given it again in this process.
+  bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
   if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
     // The image's size from its header, checked before a pixel is decoded; the pixels'
@@ -320,14 +330,17 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
         else
           allow(fileAllowance + 4 * imageBytes(w, h, bpp));
       } else {
-        allow(fileAllowance + 4 * imageByteLimit());
+        libraryFailed = true;
       }
       if (header) FreeImage_Unload(header);
       stream.at = 0;
     } else if (!headerOnly) {
       allow(fileAllowance + 4 * imageByteLimit());
     }
-    if (!refused()) dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
+    if (!refused() && !libraryFailed) {
+      dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
+      libraryFailed = !dib && !refused();
+    }
     if (dib && !refused() && headerOnly &&
         !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
@@ -343,6 +356,8 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     }
   }
   im.format = static_cast<int32_t>(fif);
+  // After a decode in which FreeImage failed or spoke, its next decode is a fresh helper's.
+  im.libraryFailed = libraryFailed || reported();
   if (refused()) {
     // Whatever was read is dropped: a refused allocation may have left it partial.
     if (dib) FreeImage_Unload(dib);
