@@ -469,30 +469,80 @@ TEST_F(DecodeHelper, AfterTheLibraryFailedOrSpokeTheNextLoadIsAFreshHelpers) {
   EXPECT_FALSE(o.messages.contains(u'\n')) << o.messages.toStdString();
 }
 
-TEST_F(DecodeHelper, AnImageTooLargeForThisComputerFailsAtOnceAndSmall) {
-  // The header of a 30 GB image, and a chunk that claims 2 GB in a file of 83 bytes (the
-  // image library allocates and clears what it claims): both refused before the memory is
-  // taken, within the time limit the test sets, the helper ending small.
-  const std::vector<QString> files = {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))};
-  ASSERT_EQ(QFileInfo(files[1]).size(), 83);
-  imagekit::decoding::setTimeLimit(5000);
-  for (const QString& f : files) {
-    SCOPED_TRACE(f.toStdString());
+TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) {
+  // Each refused before the memory it claims is taken, the helper ending small; the
+  // largest claims within the time limit the test sets. "Too large" only for an image whose own size passes the
+  // limit; a file whose lengths claim more than its size can justify is damaged, and gets
+  // the error of a file that does not read.
+  struct Case {
+    QString file;
+    bool tooLarge;
+    const char* format;  // of the error of a damaged file
+    bool headerDamaged = true;  // else the header still reads
+    bool atOnce = false;  // within 5 s, however large the claim (else FreeImage reads for a while)
+  };
+  // 1 500 entries of as many tags, each naming the same 47 000 bytes.
+  QByteArray exif("Exif\0\0II\x2A\0\x08\0\0\0", 14);
+  auto le = [&exif](quint32 v, int n) {
+    for (int i = 0; i < n; ++i) exif.append(char(v >> (8 * i)));
+  };
+  le(1500, 2);
+  for (quint32 i = 0; i < 1500; ++i) {
+    le(0xC000 + i, 2);
+    le(7, 2);
+    le(47000, 4);
+    le(8 + 2 + 12 * 1500 + 4, 4);
+  }
+  le(0, 4);
+  exif.append(QByteArray(47000, '\x5A'));
+  const QString exifJpeg = path("shared.jpg");
+  {
+    ImageHandle small = solid(64, 48, 0x808080);
+    ASSERT_TRUE(IO_SaveImage(small, exifJpeg, imageformat::JPEG, 90, true));
+    IO_DestroyImage(small);
+    kittest::addExif(exifJpeg, exif);
+  }
+  testenv::writeFile(path("huge.jpg"), QByteArray("\xFF\xD8\xFF\xC2\x00\x11\x08\xFF\xFF\xFF\xFF\x03"
+                                                  "\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21) + QByteArray(64, '\0'));
+  testenv::writeFile(path("short.tif"), kittest::tiffStrip(20000, 20000, 1, 2, 64));
+  const std::vector<Case> cases = {
+      // The header of a 30 GB image; a progressive JPEG's of 65535 x 65535 pixels.
+      {kittest::hugePng(path("huge.png")), true, nullptr, true, true},
+      {path("huge.jpg"), true, nullptr, true, true},
+      // A chunk that claims 2 GB in a file of 83 bytes (the image library allocates and
+      // clears what it claims), before the image and after it (131 bytes).
+      {kittest::lyingChunkPng(path("chunk.png")), false, "PNG", true, true},
+      {kittest::lyingChunkAfterImagePng(path("chunk-after.png")), false, "PNG", false},
+      // 64 x 48 pixels whose 1 500 EXIF entries share one value of 47 000 bytes.
+      {exifJpeg, false, "JPEG"},
+      // Pixels stored as they are, in a file far too short for them.
+      {kittest::shortBmp(path("short.bmp")), false, "BMP"},
+      {path("short.tif"), false, "TIFF"},
+  };
+  ASSERT_EQ(QFileInfo(cases[2].file).size(), 83);
+  ASSERT_EQ(QFileInfo(cases[3].file).size(), 131);
+  ASSERT_EQ(QFileInfo(cases[5].file).size(), 118);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    imagekit::decoding::setTimeLimit(c.atOnce ? 5000 : 0);
     for (bool headerOnly : {false, true}) {
+      if (headerOnly && !c.headerDamaged) continue;
       // A helper of its own, whose whole life is this file.
       imagekit::decoding::stopHelper();
       ImageHandle h = kept();
       ImageHandle before = h;
       int format = 0;
-      EXPECT_FALSE(headerOnly ? IO_LoadHeader(f, h, format) : IO_LoadImage(f, h));
+      EXPECT_FALSE(headerOnly ? IO_LoadHeader(c.file, h, format) : IO_LoadImage(c.file, h));
       EXPECT_EQ(h, before);
-      EXPECT_TRUE(Error_LoadTooLarge());
-      EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: the image in " + f + " is too large for this computer"))
-          << Error_GetLast().toStdString();
+      EXPECT_EQ(Error_LoadTooLarge(), c.tooLarge);
+      const QString expected = c.tooLarge ? "IO_LoadImage: the image in " + c.file + " is too large for this computer"
+                                          : QStringLiteral("IO_LoadImage: cannot read the %1 image in %2 (")
+                                                .arg(QLatin1String(c.format), c.file);
+      EXPECT_TRUE(Error_GetLast().startsWith(expected)) << Error_GetLast().toStdString();
       // The helper that refused it has ended; the system counted its memory.
       EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
       EXPECT_GT(imagekit::decoding::lastHelperPeakKb(), 0);
-      EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+      EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 512 * 1024);
       IO_DestroyImage(h);
     }
   }

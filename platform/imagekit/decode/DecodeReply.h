@@ -42,8 +42,9 @@ struct Answer {
   uint64_t pixelsSize = 0;
 };
 
-// TooLarge: the image, or what decoding the file asked for, is more than a decode may
-// take on this computer (see imageByteLimit and the helper's memory allowance).
+// TooLarge: the image's own size is more than a decode may take on this computer (see
+// imageByteLimit). A file that asks for more memory than its size and its image's can
+// justify (the helper's memory allowance) is damaged: CannotRead.
 enum class Status : int32_t { Ok = 0, UnknownFormat = 1, CannotRead = 2, NoMemory = 3, TooLarge = 4 };
 
 struct Tag {

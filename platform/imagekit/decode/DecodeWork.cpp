@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/QImageBitmap.h"
 #include "platform/imagekit/decode/TagText.h"
 
@@ -245,42 +246,45 @@ void start() {
 
 namespace {
 
-const MemoryAllowance* allowance = nullptr;
-// Why the decode in progress was refused as too large; empty while it was not.
+const MemoryAllowance* memoryAllowance = nullptr;
+// Why the decode in progress was refused; empty while it was not.
 std::string& refusal() {
   static std::string r;
   return r;
 }
-
-constexpr uint64_t kMiB = uint64_t(1) << 20;
-// What any decode may take besides what its file and its image call for: the library's
-// tables and buffers, the metadata's copies.
-constexpr uint64_t kMargin = 64 * kMiB;
-
-void allow(uint64_t bytes) {
-  if (allowance) allowance->begin(bytes);
+// Whether that refusal is the image's own size (else the file is damaged).
+bool& refusedAsTooLarge() {
+  static bool b = false;
+  return b;
 }
 
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+
+void allow(uint64_t bytes) {
+  if (memoryAllowance) memoryAllowance->begin(bytes);
+}
+
+// An allocation that the file's and the image's size cannot justify: a length in the file
+// that lies, and so a damaged file.
 bool refused() {
   uint64_t asked = 0;
-  if (refusal().empty() && allowance && allowance->refused(&asked))
+  if (refusal().empty() && memoryAllowance && memoryAllowance->refused(&asked))
     refusal() = "the decoder asked for " + std::to_string((asked + kMiB - 1) / kMiB) +
                 " MB at once, more than this file may take";
   return !refusal().empty();
 }
 
-// A decoded image takes at most this many bytes per pixel in the answer and in the
-// program's 32-bit picture of it.
-uint64_t imageBytes(int64_t width, int64_t height, int bpp) {
-  return uint64_t(width) * uint64_t(height) * std::max<uint64_t>((uint64_t(bpp) + 7) / 8, 4);
+void refuseAsDamaged(const std::string& why) {
+  if (refusal().empty()) refusal() = why;
 }
 
 }  // namespace
 
-void setMemoryAllowance(const MemoryAllowance* a) { allowance = a; }
+void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
 
 void refuseImage(int64_t width, int64_t height, int bpp) {
   if (!refusal().empty()) return;
+  refusedAsTooLarge() = true;
   refusal() = std::to_string(width) + " x " + std::to_string(height) + " pixels of " + std::to_string(bpp) +
               " bits, more than the " + std::to_string(imageByteLimit() / kMiB) + " MB an image may take here";
 }
@@ -290,6 +294,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   messages().clear();
   reported() = false;
   refusal().clear();
+  refusedAsTooLarge() = false;
   Image& im = out.image;
   im = Image();
   FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
@@ -299,8 +304,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   }
   // Until the image's size is known, the file's own size bounds what reading it may take:
   // a chunk that claims gigabytes in a file of a few bytes is refused, not allocated.
-  const uint64_t fileAllowance = kMargin + 4 * uint64_t(size);
-  allow(fileAllowance);
+  allow(allowance(size, ImageFacts()));
   ByteStream stream{data, size};
   FreeImageIO io{streamRead, streamWrite, streamSeek, streamTell};
   if (request.format == -1) {
@@ -310,32 +314,51 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   } else if (knownFormat(request.format)) {
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
+  // The image as the file's header gives it, before any decoder reads the file: too
+  // large, or pixels stored as they are in a file far too short for them, it is refused
+  // here; else its decode may take what an image of its size and kind needs.
+  auto admit = [&](const ImageFacts& facts, FREE_IMAGE_FORMAT format) {
+    if (!facts.known) return true;
+    if (!imageFits(facts.width, facts.height, facts.bpp)) {
+      refuseImage(facts.width, facts.height, facts.bpp);
+    } else if (tooShortForPixels(size, facts)) {
+      const char* name = FreeImage_GetFormatFromFIF(format);
+      refuseAsDamaged(std::string(name ? name : "image") + ": a file of " + std::to_string(size) +
+                      " bytes cannot hold the " + std::to_string(facts.storedBytes) + " bytes of its " +
+                      std::to_string(facts.width) + " x " + std::to_string(facts.height) + " pixels");
+    } else {
+      allow(allowance(size, facts));
+    }
+    return !refused();
+  };
+  ImageFacts facts = readFacts(data, size, fif);
   const bool headerOnly = (request.flags & FIF_LOAD_NOPIXELS) != 0;
   // FreeImage failed this file once: it is not given it again in this process.
   bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
-  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
-    // The image's size from its header, checked before a pixel is decoded; the pixels'
-    // decode may then take a few times what the image holds (a progressive JPEG keeps
-    // every coefficient), no more.
+  if (admit(facts, fif) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+    // The image's size from FreeImage's own reading of the header, checked before a pixel
+    // is decoded.
     if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
       FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
       // (Asked first: a new allowance forgets what the last one refused.)
       if (refused()) {
       } else if (header) {
-        const auto w = int64_t(FreeImage_GetWidth(header)), h = int64_t(FreeImage_GetHeight(header));
-        const int bpp = static_cast<int>(FreeImage_GetBPP(header));
-        if (!imageFits(w, h, bpp))
-          refuseImage(w, h, bpp);
+        facts.known = true;
+        facts.width = int64_t(FreeImage_GetWidth(header));
+        facts.height = int64_t(FreeImage_GetHeight(header));
+        facts.bpp = static_cast<int>(FreeImage_GetBPP(header));
+        if (!imageFits(facts.width, facts.height, facts.bpp))
+          refuseImage(facts.width, facts.height, facts.bpp);
         else
-          allow(fileAllowance + 4 * imageBytes(w, h, bpp));
+          allow(allowance(size, facts));
       } else {
         libraryFailed = true;
       }
       if (header) FreeImage_Unload(header);
       stream.at = 0;
-    } else if (!headerOnly) {
-      allow(fileAllowance + 4 * imageByteLimit());
+    } else if (!headerOnly && !facts.known) {
+      allow(allowance(size, facts) + 4 * imageByteLimit());
     }
     if (!refused() && !libraryFailed) {
       dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
@@ -345,7 +368,8 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
         !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
   }
-  if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
+  if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M')) &&
+      (fif == FIF_BMP || admit(readFacts(data, size, FIF_BMP), FIF_BMP))) {
     // Bitmaps with the newer header versions are not read by FreeImage.
     QImage img;
     if (img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
@@ -361,7 +385,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   if (refused()) {
     // Whatever was read is dropped: a refused allocation may have left it partial.
     if (dib) FreeImage_Unload(dib);
-    im.status = Status::TooLarge;
+    im.status = refusedAsTooLarge() ? Status::TooLarge : Status::CannotRead;
     im.messages = messages();
     if (!im.messages.empty()) im.messages += '\n';
     im.messages += refusal();
