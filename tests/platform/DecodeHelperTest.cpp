@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -471,9 +472,9 @@ TEST_F(DecodeHelper, AfterTheLibraryFailedOrSpokeTheNextLoadIsAFreshHelpers) {
 
 TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) {
   // Each refused before the memory it claims is taken, the helper ending small; the
-  // largest claims within the time limit the test sets. "Too large" only for an image whose own size passes the
-  // limit; a file whose lengths claim more than its size can justify is damaged, and gets
-  // the error of a file that does not read.
+  // largest claims within the time limit the test sets. "Too large" only for an image
+  // whose own size passes the limit; a file whose lengths claim more than its size can
+  // justify is damaged, and gets the error of a file that does not read.
   struct Case {
     QString file;
     bool tooLarge;
@@ -495,12 +496,15 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
   }
   le(0, 4);
   exif.append(QByteArray(47000, '\x5A'));
-  const QString exifJpeg = path("shared.jpg");
-  {
-    ImageHandle small = solid(64, 48, 0x808080);
-    ASSERT_TRUE(IO_SaveImage(small, exifJpeg, imageformat::JPEG, 90, true));
-    IO_DestroyImage(small);
-    kittest::addExif(exifJpeg, exif);
+  // On a photo of 64 x 48 pixels, and of 6000 x 4000 (whose pixels may take more than its
+  // metadata may).
+  const QString exifJpeg = path("shared.jpg"), exifPhoto = path("shared-24mp.jpg");
+  for (const auto& [file, width, height] : {std::tuple{exifJpeg, 64, 48}, std::tuple{exifPhoto, 6000, 4000}}) {
+    ImageHandle plain = nullptr;
+    ASSERT_TRUE(IO_CreateNew(plain, width, height, 24));
+    ASSERT_TRUE(IO_SaveImage(plain, file, imageformat::JPEG, 90, true));
+    IO_DestroyImage(plain);
+    kittest::addExif(file, exif);
   }
   testenv::writeFile(path("huge.jpg"), QByteArray("\xFF\xD8\xFF\xC2\x00\x11\x08\xFF\xFF\xFF\xFF\x03"
                                                   "\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21) + QByteArray(64, '\0'));
@@ -513,15 +517,16 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
       // clears what it claims), before the image and after it (131 bytes).
       {kittest::lyingChunkPng(path("chunk.png")), false, "PNG", true, true},
       {kittest::lyingChunkAfterImagePng(path("chunk-after.png")), false, "PNG", false},
-      // 64 x 48 pixels whose 1 500 EXIF entries share one value of 47 000 bytes.
+      // Photos whose 1 500 EXIF entries share one value of 47 000 bytes.
       {exifJpeg, false, "JPEG"},
+      {exifPhoto, false, "JPEG"},
       // Pixels stored as they are, in a file far too short for them.
       {kittest::shortBmp(path("short.bmp")), false, "BMP"},
       {path("short.tif"), false, "TIFF"},
   };
   ASSERT_EQ(QFileInfo(cases[2].file).size(), 83);
   ASSERT_EQ(QFileInfo(cases[3].file).size(), 131);
-  ASSERT_EQ(QFileInfo(cases[5].file).size(), 118);
+  ASSERT_EQ(QFileInfo(cases[6].file).size(), 118);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     imagekit::decoding::setTimeLimit(c.atOnce ? 5000 : 0);

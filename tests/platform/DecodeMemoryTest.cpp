@@ -17,15 +17,26 @@ constexpr uint64_t kMiB = uint64_t(1) << 20;
 
 // The head of a JPEG up to its frame header: `frame` the SOF marker (0xC0 baseline, 0xC2
 // progressive), one sampling byte (H << 4 | V) a component; `before` the segments and
-// bytes in front of the frame.
+// bytes in front of the frame, `after` those after it.
 QByteArray jpegHead(unsigned char frame, int width, int height, const std::vector<unsigned char>& sampling,
-                    const QByteArray& before = {}) {
+                    const QByteArray& before = {}, const QByteArray& after = {}) {
   QByteArray sof;
   sof.append(char(8)).append(char(height >> 8)).append(char(height)).append(char(width >> 8)).append(char(width));
   sof.append(char(sampling.size()));
   for (size_t c = 0; c < sampling.size(); ++c) sof.append(char(c + 1)).append(char(sampling[c])).append(char(0));
   const int len = sof.size() + 2;
-  return QByteArray("\xFF\xD8", 2) + before + QByteArray("\xFF", 1) + char(frame) + char(len >> 8) + char(len) + sof;
+  return QByteArray("\xFF\xD8", 2) + before + QByteArray("\xFF", 1) + char(frame) + char(len >> 8) + char(len) + sof +
+         after;
+}
+
+// The header of a scan of the first `components` components.
+QByteArray scan(int components) {
+  QByteArray sos;
+  sos.append(char(components));
+  for (int c = 0; c < components; ++c) sos.append(char(c + 1)).append(char(0));
+  sos.append(char(0)).append(char(63)).append(char(0));
+  const int len = sos.size() + 2;
+  return QByteArray("\xFF\xDA", 2) + char(len >> 8) + char(len) + sos;
 }
 
 QByteArray app1(int payload) {
@@ -73,16 +84,17 @@ TEST(DecodeAllowance, ValidImagesGetWhatTheirKindNeedsAndDamagedOnesNoMore) {
     uint64_t fileSize;    // the whole file's
     int format;
     int64_t width, height;  // 0: the head tells nothing
-    uint64_t need;        // what the decoder needs besides the image (at least)
+    uint64_t need;        // what the decoder needs besides the image, from the header read on
     bool tooShort;
   };
   const uint64_t bmp2gb = uint64_t(23170) * 23170 * 4;
   const Case cases[] = {
-      // A progressive JPEG keeps its coefficients, two bytes each, at its sampling.
+      // A JPEG in several scans keeps its coefficients, two bytes each, at its sampling
+      // (a progressive 8000 x 6000 4:2:0 photo of 5.3 MB was refused its first 92 MB).
       {"progressive 8000 x 6000 4:2:0", jpegHead(0xC2, 8000, 6000, {0x22, 0x11, 0x11}), 5300000, FIF_JPEG, 8000, 6000,
        uint64_t(8000) * 6000 * 3, false},
       {"progressive 5000 x 3333 4:4:4", jpegHead(0xC2, 5000, 3333, {0x11, 0x11, 0x11}), 6000000, FIF_JPEG, 5000, 3333,
-       uint64_t(5000) * 3333 * 6, false},
+       uint64_t(625) * 417 * 3 * 128, false},
       {"progressive 6000 x 4000 4:4:4", jpegHead(0xC2, 6000, 4000, {0x11, 0x11, 0x11}), 9000000, FIF_JPEG, 6000, 4000,
        uint64_t(6000) * 4000 * 6, false},
       // Sides that are not whole blocks of the sampling are rounded up as the library does.
@@ -90,13 +102,18 @@ TEST(DecodeAllowance, ValidImagesGetWhatTheirKindNeedsAndDamagedOnesNoMore) {
        3001, (uint64_t(502) * 376 + 2 * uint64_t(251) * 188) * 128, false},
       {"grey progressive", jpegHead(0xC2, 6000, 4000, {0x11}), 3000000, FIF_JPEG, 6000, 4000, uint64_t(6000) * 4000 * 2,
        false},
+      {"baseline, a component a scan", jpegHead(0xC0, 6000, 4000, {0x11, 0x11, 0x11}, {}, scan(1)), 4000000, FIF_JPEG,
+       6000, 4000, uint64_t(6000) * 4000 * 6, false},
+      // One scan is decoded a row at a time: nothing more than the file allows until the
+      // pixels are read (a metadata block that claims more is refused in the header).
       {"baseline, behind an EXIF block and stray bytes",
-       jpegHead(0xC0, 6000, 4000, {0x21, 0x11, 0x11}, app1(30000) + QByteArray("\0\0", 2)), 4000000, FIF_JPEG, 6000,
-       4000, uint64_t(6000) * 4000 * 4, false},
+       jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, app1(30000) + QByteArray("\0\0", 2), scan(3)), 4000000,
+       FIF_JPEG, 6000, 4000, 0, false},
       // Nothing to read: the file's own size bounds the decode.
       {"a JPEG cut before its frame", jpegHead(0xC2, 6000, 4000, {0x22, 0x11, 0x11}).left(10), 10, FIF_JPEG, 0, 0, 0,
        false},
-      {"the 83-byte PNG whose chunk claims 2 GB", (kittest::pngHeader(16, 16) + kittest::pngChunk("tEXt", QByteArray(38, 'x'), 0x7FFFFFF0)).left(83), 83,
+      {"the 83-byte PNG whose chunk claims 2 GB",
+       (kittest::pngHeader(16, 16) + kittest::pngChunk("tEXt", QByteArray(38, 'x'), 0x7FFFFFF0)).left(83), 83,
        FIF_PNG, 0, 0, 0, false},
       // Pixels stored as they are: a file far too short for them is damaged.
       {"BMP of 118 bytes claiming 2 GB", kittest::bmpHeader(23170, 23170, 32), 118, FIF_BMP, 23170, 23170, 0, true},
@@ -113,31 +130,27 @@ TEST(DecodeAllowance, ValidImagesGetWhatTheirKindNeedsAndDamagedOnesNoMore) {
       {"TIFF of sub-sampled YCbCr", kittest::tiffStrip(20000, 20000, 1, 6, 16), 200, FIF_TIFF, 20000, 20000, 0,
        false},
   };
+  using decoder::Stage;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.head.constData());
     const decoder::ImageFacts facts = decoder::readFacts(bytes, size_t(c.head.size()), c.format);
-    const uint64_t fileOnly = decoder::allowance(c.fileSize, decoder::ImageFacts());
+    const uint64_t fileOnly = decoder::allowance(c.fileSize, decoder::ImageFacts(), Stage::Header);
     EXPECT_EQ(facts.known, c.width != 0);
     EXPECT_EQ(facts.width, c.width);
     EXPECT_EQ(facts.height, c.height);
+    EXPECT_EQ(facts.workBytes, c.need);
     EXPECT_EQ(decoder::tooShortForPixels(c.fileSize, facts), c.tooShort);
-    // What the header says is allowed on top of what the file allows...
-    const uint64_t allowed = decoder::allowance(c.fileSize, facts);
-    EXPECT_GE(allowed, fileOnly + c.need);
-    if (c.width) {
-      EXPECT_GE(allowed, fileOnly + decoder::imageBytes(c.width, c.height, facts.bpp) + c.need);
-    }
-    // ...and never what a lying length in a small file claims.
+    // Reading the header may take what the file allows and what the kind needs from then on...
+    EXPECT_EQ(decoder::allowance(c.fileSize, facts, Stage::Header), fileOnly + c.need);
+    // ...and decoding the pixels a few times the image besides.
+    const uint64_t pixels = decoder::allowance(c.fileSize, facts, Stage::Pixels);
+    EXPECT_GE(pixels, fileOnly + c.need + decoder::imageBytes(c.width, c.height, facts.bpp));
+    // Never what a lying length in a small file claims.
     if (!c.width) {
-      EXPECT_LT(allowed, uint64_t(0x7FFFFFF0));
+      EXPECT_LT(pixels, uint64_t(0x7FFFFFF0));
     }
   }
-  // What a progressive JPEG needs is what its coefficients take, exactly (the first
-  // component's buffer was the 92 MB asked of a 5 MB file).
-  const QByteArray p = jpegHead(0xC2, 8000, 6000, {0x22, 0x11, 0x11});
-  EXPECT_EQ(decoder::readFacts(reinterpret_cast<const unsigned char*>(p.constData()), size_t(p.size()), FIF_JPEG).workBytes,
-            uint64_t(8000) * 6000 * 3);
 }
 
 class DecodeMemory : public Fresh {

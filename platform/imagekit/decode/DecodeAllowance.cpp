@@ -28,49 +28,63 @@ bool isFrame(unsigned char m) {
 
 ImageFacts jpegFacts(const unsigned char* b, size_t n) {
   if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return {};
+  ImageFacts facts;
+  int components = 0;
+  bool progressive = false, severalScans = false;
+  uint64_t coefficients = 0;
   size_t pos = 2;
   for (;;) {
     // Bytes between segments are skipped, as the library does (with a warning).
     while (pos < n && b[pos] != 0xFF) ++pos;
     while (pos < n && b[pos] == 0xFF) ++pos;
-    if (pos >= n) return {};
+    if (pos >= n) break;
     const unsigned char marker = b[pos++];
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
-    if (marker == 0xDA || marker == 0xD9 || pos + 2 > n) return {};      // no frame before the scan
+    if (marker == 0xD9 || pos + 2 > n) break;
     const size_t len = be16(b + pos);
-    if (len < 2 || len > n - pos) return {};
-    if (!isFrame(marker)) {
-      pos += len;
-      continue;
+    if (len < 2 || len > n - pos) break;
+    if (marker == 0xDA) {
+      // The first scan: with fewer components than the frame, the image comes in several.
+      severalScans = len >= 3 && b[pos + 2] < components;
+      break;
     }
-    const unsigned char* f = b + pos + 2;
-    if (len < 8) return {};
-    const int64_t height = int64_t(be16(f + 1)), width = int64_t(be16(f + 3));
-    const int components = f[5];
-    if (width == 0 || height == 0 || components < 1 || components > 4 || len < size_t(8 + 3 * components)) return {};
-    int h[4], v[4], maxH = 1, maxV = 1;
-    for (int c = 0; c < components; ++c) {
-      h[c] = f[7 + 3 * c] >> 4;
-      v[c] = f[7 + 3 * c] & 15;
-      if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4) return {};
-      maxH = std::max(maxH, h[c]);
-      maxV = std::max(maxV, v[c]);
+    if (isFrame(marker) && !facts.known) {
+      const unsigned char* f = b + pos + 2;
+      if (len < 8) return {};
+      const int64_t height = int64_t(be16(f + 1)), width = int64_t(be16(f + 3));
+      components = f[5];
+      if (width == 0 || height == 0 || components < 1 || components > 4 || len < size_t(8 + 3 * components))
+        return {};
+      int h[4], v[4], maxH = 1, maxV = 1;
+      for (int c = 0; c < components; ++c) {
+        h[c] = f[7 + 3 * c] >> 4;
+        v[c] = f[7 + 3 * c] & 15;
+        if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4) return {};
+        maxH = std::max(maxH, h[c]);
+        maxV = std::max(maxV, v[c]);
+      }
+      facts.known = true;
+      facts.width = width;
+      facts.height = height;
+      facts.bpp = components == 1 ? 8 : components == 4 ? 32 : 24;
+      progressive = (marker & 3) == 2;  // SOF2, SOF6, SOF10, SOF14
+      // Each component's 8 x 8 blocks of 64 two-byte coefficients, rounded up to whole
+      // blocks of its sampling as the library lays them out.
+      auto up = [](uint64_t a, uint64_t d) { return (a + d - 1) / d; };
+      for (int c = 0; c < components; ++c) {
+        const uint64_t across = up(up(uint64_t(width) * h[c], uint64_t(maxH) * 8), h[c]) * h[c];
+        const uint64_t down = up(up(uint64_t(height) * v[c], uint64_t(maxV) * 8), v[c]) * v[c];
+        coefficients += across * down * 64 * 2;
+      }
     }
-    ImageFacts facts;
-    facts.known = true;
-    facts.width = width;
-    facts.height = height;
-    facts.bpp = components == 1 ? 8 : components == 4 ? 32 : 24;
-    // Each component's 8 x 8 blocks of 64 two-byte coefficients, rounded up to whole
-    // blocks of its sampling as the library lays them out.
-    auto up = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
-    for (int c = 0; c < components; ++c) {
-      const uint64_t across = up(up(uint64_t(width) * h[c], uint64_t(maxH) * 8), h[c]) * h[c];
-      const uint64_t down = up(up(uint64_t(height) * v[c], uint64_t(maxV) * 8), v[c]) * v[c];
-      facts.workBytes += across * down * 64 * 2;
-    }
-    return facts;
+    pos += len;
   }
+  // An image in several scans (progressive, or a component a scan) is kept whole as
+  // coefficients until its last scan: the library sets them aside as it starts decoding,
+  // which FreeImage's read of the header does too. One scan is decoded a row of blocks at
+  // a time.
+  if (progressive || severalScans) facts.workBytes = coefficients;
+  return facts;
 }
 
 // ---- BMP: the file header and the bitmap header.
@@ -184,9 +198,9 @@ ImageFacts readFacts(const unsigned char* data, size_t size, int format) {
   }
 }
 
-uint64_t allowance(uint64_t fileSize, const ImageFacts& facts) {
-  uint64_t bytes = kMargin + 4 * std::min(fileSize, kMost);
-  if (facts.known) bytes += 4 * imageBytes(facts.width, facts.height, facts.bpp) + std::min(facts.workBytes, kMost);
+uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage) {
+  uint64_t bytes = kMargin + 4 * std::min(fileSize, kMost) + std::min(facts.workBytes, kMost);
+  if (stage == Stage::Pixels && facts.known) bytes += 4 * imageBytes(facts.width, facts.height, facts.bpp);
   return bytes;
 }
 

@@ -16,8 +16,8 @@ struct ImageFacts {
   // The bytes its pixels take in the file, for pixels stored as they are (a BMP or a
   // TIFF without compression); 0 for compressed pixels.
   uint64_t storedBytes = 0;
-  // What a decoder of this kind keeps beside the image while it reads: a JPEG's
-  // coefficients for the whole image (a progressive JPEG needs them all at once).
+  // What a decoder of this kind keeps beside the image while it reads, from the header
+  // on: the coefficients of a JPEG in several scans (a progressive one), all at once.
   uint64_t workBytes = 0;
 };
 
@@ -26,10 +26,12 @@ struct ImageFacts {
 ImageFacts readFacts(const unsigned char* data, size_t size, int format);
 
 // What a decode may allocate, besides the pixels the helper places in memory files of
-// their own: a margin for the library's tables, a few times the file (its metadata
-// copied out), and, once the image is known, a few times the image and what its kind
-// needs. A length in a damaged file that claims more cannot be honoured.
-uint64_t allowance(uint64_t fileSize, const ImageFacts& facts);
+// their own: a margin for the library's tables, a few times the file (its metadata copied
+// out), and what the image's kind needs (work bytes); once the library has read the
+// header and is to decode the pixels, a few times the image besides. A length in a
+// damaged file that claims more cannot be honoured.
+enum class Stage { Header, Pixels };
+uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage);
 
 // Whether the file is far too short for the pixels its header claims, for pixels stored
 // as they are: such a file is damaged, and its image is never allocated.

@@ -304,7 +304,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   }
   // Until the image's size is known, the file's own size bounds what reading it may take:
   // a chunk that claims gigabytes in a file of a few bytes is refused, not allocated.
-  allow(allowance(size, ImageFacts()));
+  allow(allowance(size, ImageFacts(), Stage::Header));
   ByteStream stream{data, size};
   FreeImageIO io{streamRead, streamWrite, streamSeek, streamTell};
   if (request.format == -1) {
@@ -317,17 +317,16 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   // The image as the file's header gives it, before any decoder reads the file: too
   // large, or pixels stored as they are in a file far too short for them, it is refused
   // here; else its decode may take what an image of its size and kind needs.
-  auto admit = [&](const ImageFacts& facts, FREE_IMAGE_FORMAT format) {
+  auto admit = [&](const ImageFacts& facts) {
     if (!facts.known) return true;
     if (!imageFits(facts.width, facts.height, facts.bpp)) {
       refuseImage(facts.width, facts.height, facts.bpp);
     } else if (tooShortForPixels(size, facts)) {
-      const char* name = FreeImage_GetFormatFromFIF(format);
-      refuseAsDamaged(std::string(name ? name : "image") + ": a file of " + std::to_string(size) +
-                      " bytes cannot hold the " + std::to_string(facts.storedBytes) + " bytes of its " +
-                      std::to_string(facts.width) + " x " + std::to_string(facts.height) + " pixels");
+      refuseAsDamaged("a file of " + std::to_string(size) + " bytes cannot hold the " +
+                      std::to_string(facts.storedBytes) + " bytes of its " + std::to_string(facts.width) + " x " +
+                      std::to_string(facts.height) + " pixels");
     } else {
-      allow(allowance(size, facts));
+      allow(allowance(size, facts, Stage::Header));
     }
     return !refused();
   };
@@ -336,7 +335,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   // FreeImage failed this file once: it is not given it again in this process.
   bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
-  if (admit(facts, fif) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+  if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
     // The image's size from FreeImage's own reading of the header, checked before a pixel
     // is decoded.
     if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
@@ -351,14 +350,16 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
         if (!imageFits(facts.width, facts.height, facts.bpp))
           refuseImage(facts.width, facts.height, facts.bpp);
         else
-          allow(allowance(size, facts));
+          allow(allowance(size, facts, Stage::Pixels));
       } else {
         libraryFailed = true;
       }
       if (header) FreeImage_Unload(header);
       stream.at = 0;
-    } else if (!headerOnly && !facts.known) {
-      allow(allowance(size, facts) + 4 * imageByteLimit());
+    } else if (!headerOnly) {
+      // The image's size is known only once it is decoded: the pixel store and the limit
+      // bound it.
+      allow(allowance(size, facts, Stage::Pixels) + (facts.known ? 0 : 4 * imageByteLimit()));
     }
     if (!refused() && !libraryFailed) {
       dib = FreeImage_LoadFromHandle(fif, &io, &stream, request.flags);
@@ -369,7 +370,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
   }
   if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M')) &&
-      (fif == FIF_BMP || admit(readFacts(data, size, FIF_BMP), FIF_BMP))) {
+      (fif == FIF_BMP || admit(readFacts(data, size, FIF_BMP)))) {
     // Bitmaps with the newer header versions are not read by FreeImage.
     QImage img;
     if (img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
