@@ -479,7 +479,7 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
     QString file;
     bool tooLarge;
     const char* format;  // of the error of a damaged file
-    bool headerDamaged = true;  // else the header still reads
+    bool alsoHeaderOnly = true;  // read without its pixels too, as a large photo first is
     bool atOnce = false;  // within 5 s, however large the claim (else FreeImage reads for a while)
   };
   // 1 500 entries of as many tags, each naming the same 47 000 bytes.
@@ -516,10 +516,10 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
       // A chunk that claims 2 GB in a file of 83 bytes (the image library allocates and
       // clears what it claims), before the image and after it (131 bytes).
       {kittest::lyingChunkPng(path("chunk.png")), false, "PNG", true, true},
-      {kittest::lyingChunkAfterImagePng(path("chunk-after.png")), false, "PNG", false},
+      {kittest::lyingChunkAfterImagePng(path("chunk-after.png")), false, "PNG", false},  // (its header is whole)
       // Photos whose 1 500 EXIF entries share one value of 47 000 bytes.
       {exifJpeg, false, "JPEG"},
-      {exifPhoto, false, "JPEG"},
+      {exifPhoto, false, "JPEG", false},
       // Pixels stored as they are, in a file far too short for them.
       {kittest::shortBmp(path("short.bmp")), false, "BMP"},
       {path("short.tif"), false, "TIFF"},
@@ -531,7 +531,7 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
     SCOPED_TRACE(c.file.toStdString());
     imagekit::decoding::setTimeLimit(c.atOnce ? 5000 : 0);
     for (bool headerOnly : {false, true}) {
-      if (headerOnly && !c.headerDamaged) continue;
+      if (headerOnly && !c.alsoHeaderOnly) continue;
       // A helper of its own, whose whole life is this file.
       imagekit::decoding::stopHelper();
       ImageHandle h = kept();

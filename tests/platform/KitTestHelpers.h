@@ -174,17 +174,22 @@ inline QByteArray pngHeader(quint32 width, quint32 height) {
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr);
 }
 
+// Bytes as a PNG's image data holds them (zlib).
+inline QByteArray deflated(const QByteArray& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  QByteArray packed(static_cast<qsizetype>(size), '\0');
+  ::compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+             static_cast<uLong>(bytes.size()));
+  packed.resize(static_cast<qsizetype>(size));
+  return packed;
+}
+
 // A PNG whose header says 100 000 x 100 000 pixels (30 GB), with its first rows.
 inline QString hugePng(const QString& path) {
   const QByteArray rows(3 * (1 + 3 * 100000), '\0');
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  QByteArray packed(static_cast<qsizetype>(size), '\0');
-  ::compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
-             static_cast<uLong>(rows.size()));
-  packed.resize(static_cast<qsizetype>(size));
   QFile f(path);
   if (f.open(QIODevice::WriteOnly))
-    f.write(pngHeader(100000, 100000) + pngChunk("IDAT", packed) + pngChunk("IEND", {}));
+    f.write(pngHeader(100000, 100000) + pngChunk("IDAT", deflated(rows)) + pngChunk("IEND", {}));
   return path;
 }
 
@@ -201,12 +206,8 @@ inline QString lyingChunkPng(const QString& path) {
 // says it holds 0x7FFFFFF0 bytes, cut short.
 inline QString lyingChunkAfterImagePng(const QString& path) {
   const QByteArray rows(16 * (1 + 3 * 16), '\0');
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  QByteArray packed(static_cast<qsizetype>(size), '\0');
-  ::compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
-             static_cast<uLong>(rows.size()));
-  packed.resize(static_cast<qsizetype>(size));
-  QByteArray bytes = pngHeader(16, 16) + pngChunk("IDAT", packed) + pngChunk("tEXt", QByteArray(200, 'x'), 0x7FFFFFF0);
+  QByteArray bytes =
+      pngHeader(16, 16) + pngChunk("IDAT", deflated(rows)) + pngChunk("tEXt", QByteArray(200, 'x'), 0x7FFFFFF0);
   bytes.truncate(131);
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
