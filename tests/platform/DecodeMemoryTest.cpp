@@ -208,6 +208,9 @@ TEST_F(DecodeMemory, ValidFilesOfEveryKindOpenWithinTheImageAndWhatTheirKindNeed
       // FreeImage refuses RLE bitmaps: Qt's reader reads it, and its picture is copied into
       // the answer (it is not in the helper's memory files).
       {"RLE BMP", "bmp", 6000, 4000, converted(picture(6000, 4000, 8), {"-compress", "RLE"}, "BMP3:"), mp24 + mp24 * 3},
+      // (With the fifth header, FreeImage does not even read its header.)
+      {"RLE BMP, fifth header", "bmp", 6000, 4000, converted(picture(6000, 4000, 8), {"-compress", "RLE"}, "BMP:"),
+       mp24 + mp24 * 3},
   };
   // Freed memory held back to catch late uses would count as used.
   const QByteArray asan = qgetenv("ASAN_OPTIONS");

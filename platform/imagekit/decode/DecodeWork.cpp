@@ -369,11 +369,14 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
         !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
   }
-  if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M')) &&
-      (fif == FIF_BMP || admit(readFacts(data, size, FIF_BMP)))) {
-    // Bitmaps with the newer header versions are not read by FreeImage.
+  if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
+    // Bitmaps with the newer header versions are not read by FreeImage: Qt's reader
+    // decodes the whole picture, which is then copied into a bitmap.
+    const ImageFacts bitmap = fif == FIF_BMP ? facts : readFacts(data, size, FIF_BMP);
+    if (admit(bitmap))
+      allow(allowance(size, bitmap, Stage::Pixels) + (bitmap.known ? 0 : 4 * imageByteLimit()));
     QImage img;
-    if (img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
+    if (!refused() && img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
       if (!imageFits(img.width(), img.height(), img.depth()))
         refuseImage(img.width(), img.height(), img.depth());
       else if ((dib = imagekit::fromQImage(img, true)))
