@@ -10,7 +10,7 @@
 // says 2 GB gets 2 GB allocated and cleared before the read finds nothing. Every
 // allocation of this process goes through the functions below, which count what is in
 // use and refuse what would take the decode in progress past its allowance (set from the
-// file's and the image's size), so that such a file fails at once, as too large, instead
+// file's and the image's size), so that such a file fails at once, as damaged, instead
 // of taking the computer's memory.
 //
 // The counting hands each call to the allocator that would otherwise serve it: the C

@@ -600,8 +600,10 @@ Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cance
     return helperFailed(QStringLiteral("the decoder gave an invalid answer: pixel bytes that do not match the image size"));
   out.format = image.format;
   out.messages = QString::fromLocal8Bit(image.messages.data(), static_cast<qsizetype>(image.messages.size()));
+  // FreeImage may have left its heap and its own state spoilt while it failed or
+  // complained, even when the file was then read another way: the next decode is a fresh
+  // helper's.
   if (image.status != decoder::Status::Ok) {
-    // FreeImage may have left its heap in any state while it failed.
     helper.stop();
     out.result = image.status == decoder::Status::UnknownFormat ? Result::UnknownFormat
                  : image.status == decoder::Status::NoMemory    ? Result::NoMemory
@@ -633,7 +635,7 @@ Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cance
     std::lock_guard reg(registryMutex());
     registry()[dib] = Mapping{at, size};
   }
-  if (policy == Policy::PerDecode || !image.messages.empty()) helper.stop();
+  if (policy == Policy::PerDecode || image.libraryFailed || !image.messages.empty()) helper.stop();
   out.result = Result::Ok;
   out.dib = dib;
   return out;

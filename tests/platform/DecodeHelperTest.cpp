@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -410,30 +411,146 @@ TEST_F(DecodeHelper, OneHelperServesEveryLoadAndANewOneFollowsAFailure) {
   IO_DestroyImage(a);
 }
 
-TEST_F(DecodeHelper, AnImageTooLargeForThisComputerFailsAtOnceAndSmall) {
-  // The header of a 30 GB image, and a chunk that claims 2 GB in a file of 83 bytes (the
-  // image library allocates and clears what it claims): both refused before the memory is
-  // taken, within the time limit the test sets, the helper ending small.
-  const std::vector<QString> files = {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))};
-  ASSERT_EQ(QFileInfo(files[1]).size(), 83);
-  imagekit::decoding::setTimeLimit(5000);
-  for (const QString& f : files) {
-    SCOPED_TRACE(f.toStdString());
+TEST_F(DecodeHelper, AfterTheLibraryFailedOrSpokeTheNextLoadIsAFreshHelpers) {
+  // What FreeImage keeps from one load to the next may be spoilt by a load in which it
+  // failed or complained: the next file goes to a new helper, even when the load opened.
+  ImageHandle a = solid(20, 10, 0x00FF00);
+  ASSERT_TRUE(IO_SaveImage(a, path("a.png"), imageformat::PNG, 0, true));
+  IO_DestroyImage(a);
+  ImageHandle photo = solid(320, 240, 0);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) kittest::setPixel(photo, x, y, Color_OLE(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+  ASSERT_TRUE(IO_SaveImage(photo, path("whole.jpg"), imageformat::JPEG, 90, true));
+  IO_DestroyImage(photo);
+  testenv::writeFile(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
+  const QByteArray whole = testenv::readFile(path("whole.jpg"));
+  testenv::writeFile(path("half.jpg"), whole.left(whole.size() / 2));
+  // A bitmap with the fifth version of the header (124 bytes): FreeImage refuses it, and
+  // Qt's reader reads it.
+  QByteArray v5 = kittest::bmpHeader(4, 2, 24);
+  v5[10] = char(14 + 124);
+  v5[14] = char(124);
+  v5[2] = char(14 + 124 + 24);
+  v5 += QByteArray(124 - 40, '\0');
+  for (int i = 0; i < 8; ++i) v5 += QByteArray("\x30\x20\x10", 3);
+  testenv::writeFile(path("v5.bmp"), v5);
+  struct Case {
+    const char* name;
+    QString file;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"FreeImage refuses the file", path("bad.png"), false},
+      {"FreeImage warns of a photo cut short", path("half.jpg"), true},
+      {"FreeImage refuses a bitmap that Qt reads", path("v5.bmp"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageHandle h = nullptr;
+    ASSERT_TRUE(IO_LoadImage(path("a.png"), h)) << Error_GetLast().toStdString();
+    const long first = imagekit::decoding::helperProcess();
+    EXPECT_GT(first, 0);
+    // A sound load keeps its helper.
+    ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+    EXPECT_EQ(imagekit::decoding::helperProcess(), first);
+    EXPECT_EQ(IO_LoadImage(c.file, h), c.opens) << Error_GetLast().toStdString();
+    EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
+    ASSERT_TRUE(IO_LoadImage(path("a.png"), h));
+    EXPECT_GT(imagekit::decoding::helperProcess(), 0);
+    EXPECT_NE(imagekit::decoding::helperProcess(), first);
+    IO_DestroyImage(h);
+  }
+  ImageHandle bmp = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("v5.bmp"), bmp));
+  EXPECT_EQ(Info_Width(bmp), 4);
+  EXPECT_EQ(kittest::pixel(bmp, 3, 1), 0x302010);
+  IO_DestroyImage(bmp);
+  // Nor is FreeImage given the file again in the same helper once it failed on its header
+  // (the helper reads the header first, then the pixels): one failure, one message.
+  const imagekit::decoding::Outcome o = imagekit::decoding::load(path("bad.png"), -1, 0);
+  EXPECT_EQ(o.result, imagekit::decoding::Result::CannotRead);
+  EXPECT_FALSE(o.messages.isEmpty());
+  EXPECT_FALSE(o.messages.contains(u'\n')) << o.messages.toStdString();
+}
+
+TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) {
+  // Each refused before the memory it claims is taken, the helper ending small; the
+  // largest claims within the time limit the test sets. "Too large" only for an image
+  // whose own size passes the limit; a file whose lengths claim more than its size can
+  // justify is damaged, and gets the error of a file that does not read.
+  struct Case {
+    QString file;
+    bool tooLarge;
+    const char* format;  // of the error of a damaged file
+    bool alsoHeaderOnly = true;  // read without its pixels too, as a large photo first is
+    bool atOnce = false;  // within 5 s, however large the claim (else FreeImage reads for a while)
+  };
+  // 1 500 entries of as many tags, each naming the same 47 000 bytes.
+  QByteArray exif("Exif\0\0II\x2A\0\x08\0\0\0", 14);
+  auto le = [&exif](quint32 v, int n) {
+    for (int i = 0; i < n; ++i) exif.append(char(v >> (8 * i)));
+  };
+  le(1500, 2);
+  for (quint32 i = 0; i < 1500; ++i) {
+    le(0xC000 + i, 2);
+    le(7, 2);
+    le(47000, 4);
+    le(8 + 2 + 12 * 1500 + 4, 4);
+  }
+  le(0, 4);
+  exif.append(QByteArray(47000, '\x5A'));
+  // On a photo of 64 x 48 pixels, and of 6000 x 4000 (whose pixels may take more than its
+  // metadata may).
+  const QString exifJpeg = path("shared.jpg"), exifPhoto = path("shared-24mp.jpg");
+  for (const auto& [file, width, height] : {std::tuple{exifJpeg, 64, 48}, std::tuple{exifPhoto, 6000, 4000}}) {
+    ImageHandle plain = nullptr;
+    ASSERT_TRUE(IO_CreateNew(plain, width, height, 24));
+    ASSERT_TRUE(IO_SaveImage(plain, file, imageformat::JPEG, 90, true));
+    IO_DestroyImage(plain);
+    kittest::addExif(file, exif);
+  }
+  testenv::writeFile(path("huge.jpg"), QByteArray("\xFF\xD8\xFF\xC2\x00\x11\x08\xFF\xFF\xFF\xFF\x03"
+                                                  "\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21) + QByteArray(64, '\0'));
+  testenv::writeFile(path("short.tif"), kittest::tiffStrip(20000, 20000, 1, 2, 64));
+  const std::vector<Case> cases = {
+      // The header of a 30 GB image; a progressive JPEG's of 65535 x 65535 pixels.
+      {kittest::hugePng(path("huge.png")), true, nullptr, true, true},
+      {path("huge.jpg"), true, nullptr, true, true},
+      // A chunk that claims 2 GB in a file of 83 bytes (the image library allocates and
+      // clears what it claims), before the image and after it (131 bytes).
+      {kittest::lyingChunkPng(path("chunk.png")), false, "PNG", true, true},
+      {kittest::lyingChunkAfterImagePng(path("chunk-after.png")), false, "PNG", false},  // (its header is whole)
+      // Photos whose 1 500 EXIF entries share one value of 47 000 bytes.
+      {exifJpeg, false, "JPEG"},
+      {exifPhoto, false, "JPEG", false},
+      // Pixels stored as they are, in a file far too short for them.
+      {kittest::shortBmp(path("short.bmp")), false, "BMP"},
+      {path("short.tif"), false, "TIFF"},
+  };
+  ASSERT_EQ(QFileInfo(cases[2].file).size(), 83);
+  ASSERT_EQ(QFileInfo(cases[3].file).size(), 131);
+  ASSERT_EQ(QFileInfo(cases[6].file).size(), 118);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    imagekit::decoding::setTimeLimit(c.atOnce ? 5000 : 0);
     for (bool headerOnly : {false, true}) {
+      if (headerOnly && !c.alsoHeaderOnly) continue;
       // A helper of its own, whose whole life is this file.
       imagekit::decoding::stopHelper();
       ImageHandle h = kept();
       ImageHandle before = h;
       int format = 0;
-      EXPECT_FALSE(headerOnly ? IO_LoadHeader(f, h, format) : IO_LoadImage(f, h));
+      EXPECT_FALSE(headerOnly ? IO_LoadHeader(c.file, h, format) : IO_LoadImage(c.file, h));
       EXPECT_EQ(h, before);
-      EXPECT_TRUE(Error_LoadTooLarge());
-      EXPECT_TRUE(Error_GetLast().startsWith("IO_LoadImage: the image in " + f + " is too large for this computer"))
-          << Error_GetLast().toStdString();
+      EXPECT_EQ(Error_LoadTooLarge(), c.tooLarge);
+      const QString expected = c.tooLarge ? "IO_LoadImage: the image in " + c.file + " is too large for this computer"
+                                          : QStringLiteral("IO_LoadImage: cannot read the %1 image in %2 (")
+                                                .arg(QLatin1String(c.format), c.file);
+      EXPECT_TRUE(Error_GetLast().startsWith(expected)) << Error_GetLast().toStdString();
       // The helper that refused it has ended; the system counted its memory.
       EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
       EXPECT_GT(imagekit::decoding::lastHelperPeakKb(), 0);
-      EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+      EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 512 * 1024);
       IO_DestroyImage(h);
     }
   }

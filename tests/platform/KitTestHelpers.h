@@ -9,6 +9,8 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/imagekit/ImageKit.h"
 
@@ -172,17 +174,22 @@ inline QByteArray pngHeader(quint32 width, quint32 height) {
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr);
 }
 
+// Bytes as a PNG's image data holds them (zlib).
+inline QByteArray deflated(const QByteArray& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  QByteArray packed(static_cast<qsizetype>(size), '\0');
+  ::compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+             static_cast<uLong>(bytes.size()));
+  packed.resize(static_cast<qsizetype>(size));
+  return packed;
+}
+
 // A PNG whose header says 100 000 x 100 000 pixels (30 GB), with its first rows.
 inline QString hugePng(const QString& path) {
   const QByteArray rows(3 * (1 + 3 * 100000), '\0');
-  uLongf size = compressBound(static_cast<uLong>(rows.size()));
-  QByteArray packed(static_cast<qsizetype>(size), '\0');
-  ::compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
-             static_cast<uLong>(rows.size()));
-  packed.resize(static_cast<qsizetype>(size));
   QFile f(path);
   if (f.open(QIODevice::WriteOnly))
-    f.write(pngHeader(100000, 100000) + pngChunk("IDAT", packed) + pngChunk("IEND", {}));
+    f.write(pngHeader(100000, 100000) + pngChunk("IDAT", deflated(rows)) + pngChunk("IEND", {}));
   return path;
 }
 
@@ -193,6 +200,70 @@ inline QString lyingChunkPng(const QString& path) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
   return path;
+}
+
+// A 131-byte PNG of 16 x 16 pixels, whole up to its image data, then a text chunk that
+// says it holds 0x7FFFFFF0 bytes, cut short.
+inline QString lyingChunkAfterImagePng(const QString& path) {
+  const QByteArray rows(16 * (1 + 3 * 16), '\0');
+  QByteArray bytes =
+      pngHeader(16, 16) + pngChunk("IDAT", deflated(rows)) + pngChunk("tEXt", QByteArray(200, 'x'), 0x7FFFFFF0);
+  bytes.truncate(131);
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  return path;
+}
+
+// The 54-byte header of a BMP (BITMAPINFOHEADER) whose pixels follow it.
+inline QByteArray bmpHeader(qint32 width, qint32 height, int bpp, quint32 compression = 0) {
+  QByteArray h(54, '\0');
+  auto put = [&h](int at, quint32 v, int n) {
+    for (int i = 0; i < n; ++i) h[at + i] = char(v >> (8 * i));
+  };
+  h[0] = 'B';
+  h[1] = 'M';
+  const quint64 stride = (quint64(width) * quint64(bpp) + 31) / 32 * 4;
+  put(2, quint32(std::min<quint64>(54 + stride * quint64(std::abs(height)), 0xFFFFFFFFu)), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, quint32(width), 4);
+  put(22, quint32(height), 4);
+  put(26, 1, 2);
+  put(28, quint32(bpp), 2);
+  put(30, compression, 4);
+  return h;
+}
+
+// A 118-byte BMP whose header says 23 170 x 23 170 pixels of 32 bits (2 GB), stored as
+// they are: the file holds 64 bytes of them.
+inline QString shortBmp(const QString& path) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bmpHeader(23170, 23170, 32) + QByteArray(64, '\x40'));
+  return path;
+}
+
+// A little-endian TIFF of one strip of 8-bit RGB pixels, its entries as given (compression
+// 1: none; photometric 2: RGB), followed by `pixelBytes` bytes of that strip.
+inline QByteArray tiffStrip(quint32 width, quint32 height, quint16 compression, quint16 photometric,
+                            qint64 pixelBytes) {
+  auto le = [](quint64 v, int n) {
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i) b[i] = char(v >> (8 * i));
+    return b;
+  };
+  const int entries = 9;
+  const quint32 bitsAt = 8 + 2 + 12 * entries + 4;
+  const quint32 pixelsAt = bitsAt + 6;
+  auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+    return le(tag, 2) + le(type, 2) + le(count, 4) + (type == 3 && count == 1 ? le(value, 2) + le(0, 2) : le(value, 4));
+  };
+  QByteArray t = QByteArray("II\x2A\0", 4) + le(8, 4) + le(entries, 2);
+  t += entry(256, 4, 1, width) + entry(257, 4, 1, height) + entry(258, 3, 3, bitsAt) + entry(259, 3, 1, compression) +
+       entry(262, 3, 1, photometric) + entry(273, 4, 1, pixelsAt) + entry(277, 3, 1, 3) + entry(278, 4, 1, height) +
+       entry(279, 4, 1, quint32(std::min<quint64>(quint64(width) * height * 3, 0xFFFFFFFFu)));
+  t += le(0, 4) + le(8, 2) + le(8, 2) + le(8, 2);
+  t += QByteArray(pixelBytes, '\x40');
+  return t;
 }
 
 }  // namespace kittest

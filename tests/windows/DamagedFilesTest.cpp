@@ -272,13 +272,25 @@ TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob)
   EXPECT_EQ(Info_Width(job.ImageTravail), 320);
 }
 
-TEST_F(DamagedFilesTest, AnImageTooLargeForThisComputerSaysSoAndLeavesTheJob) {
+TEST_F(DamagedFilesTest, TooLargeOrDamagedFilesSayWhichAndLeaveTheJob) {
   startJob();
   imagekit::decoding::setTimeLimit(5000);
-  for (const QString& f : {kittest::hugePng(path("huge.png")), kittest::lyingChunkPng(path("chunk.png"))}) {
+  struct Case {
+    QString file;
+    QString error;
+    QString why;
+  };
+  const QString huge = kittest::hugePng(path("huge.png"));
+  const QString chunk = kittest::lyingChunkPng(path("chunk.png"));
+  const QString bmp = kittest::shortBmp(path("short.bmp"));
+  // Too large: an image whose own size passes the limit. Damaged: a file that claims more
+  // than its size can hold (a chunk of 2 GB in 83 bytes, 2 GB of pixels in 118 bytes).
+  for (const Case& c : {Case{huge, "IO_LoadImage: the image in " + huge + " is too large for this computer", kTooLarge},
+                        Case{chunk, "IO_LoadImage: cannot read the PNG image in " + chunk, kNotAnImage},
+                        Case{bmp, "IO_LoadImage: cannot read the BMP image in " + bmp, kNotAnImage}}) {
     // A helper of its own, whose whole life is this file.
     imagekit::decoding::stopHelper();
-    expectLoadError(f, "IO_LoadImage: the image in " + f + " is too large for this computer", kTooLarge);
+    expectLoadError(c.file, c.error, c.why);
     EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
   }
 }

@@ -137,6 +137,7 @@ std::string encodeHead(const Image& im) {
   w.i32(static_cast<int32_t>(im.status));
   w.i32(im.format);
   w.str(im.messages);
+  w.u8(im.libraryFailed);
   w.i32(im.imageType);
   w.i32(im.width);
   w.i32(im.height);
@@ -192,6 +193,7 @@ bool decodeHead(const unsigned char* head, size_t size, Image& out, std::string*
   out.status = static_cast<Status>(status);
   out.format = r.i32();
   out.messages = r.str();
+  out.libraryFailed = r.flag();
   out.imageType = r.i32();
   out.width = r.i32();
   out.height = r.i32();

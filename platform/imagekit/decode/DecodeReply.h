@@ -16,7 +16,7 @@
 namespace decoder {
 
 constexpr uint32_t kMagic = 0x4345444Fu;  // "ODEC"
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 
 // One decode asked of the helper; the file travels with it as a descriptor.
 struct Request {
@@ -42,8 +42,9 @@ struct Answer {
   uint64_t pixelsSize = 0;
 };
 
-// TooLarge: the image, or what decoding the file asked for, is more than a decode may
-// take on this computer (see imageByteLimit and the helper's memory allowance).
+// TooLarge: the image's own size is more than a decode may take on this computer (see
+// imageByteLimit). A file that asks for more memory than its size and its image's can
+// justify (the helper's memory allowance) is damaged: CannotRead.
 enum class Status : int32_t { Ok = 0, UnknownFormat = 1, CannotRead = 2, NoMemory = 3, TooLarge = 4 };
 
 struct Tag {
@@ -62,6 +63,9 @@ struct Image {
   int32_t format = -1;      // the format read, or tried
   std::string messages;     // FreeImage's messages, one per line: the cause of a failure,
                             // or the warnings of a file that still opened
+  bool libraryFailed = false;  // FreeImage failed or spoke during the decode, even when
+                               // another reader then read the file: what it keeps from one
+                               // decode to the next may be spoilt
   int32_t imageType = 0;    // FREE_IMAGE_TYPE
   int32_t width = 0;
   int32_t height = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/QImageBitmap.h"
 #include "platform/imagekit/decode/TagText.h"
 
@@ -23,9 +24,16 @@ std::string& messages() {
   return m;
 }
 
+// Whether FreeImage said anything since the decode began, even a message with no text.
+bool& reported() {
+  static bool r = false;
+  return r;
+}
+
 // FreeImage's messages of one decode, "FORMAT: text", one a line; a file that repeats
 // itself cannot make the answer grow without end.
 void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
+  reported() = true;
   std::string text = message ? message : "";
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   for (char& c : text)
@@ -245,42 +253,45 @@ void start() {
 
 namespace {
 
-const MemoryAllowance* allowance = nullptr;
-// Why the decode in progress was refused as too large; empty while it was not.
+const MemoryAllowance* memoryAllowance = nullptr;
+// Why the decode in progress was refused; empty while it was not.
 std::string& refusal() {
   static std::string r;
   return r;
 }
-
-constexpr uint64_t kMiB = uint64_t(1) << 20;
-// What any decode may take besides what its file and its image call for: the library's
-// tables and buffers, the metadata's copies.
-constexpr uint64_t kMargin = 64 * kMiB;
-
-void allow(uint64_t bytes) {
-  if (allowance) allowance->begin(bytes);
+// Whether that refusal is the image's own size (else the file is damaged).
+bool& refusedAsTooLarge() {
+  static bool b = false;
+  return b;
 }
 
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+
+void allow(uint64_t bytes) {
+  if (memoryAllowance) memoryAllowance->begin(bytes);
+}
+
+// An allocation that the file's and the image's size cannot justify: a length in the file
+// that lies, and so a damaged file.
 bool refused() {
   uint64_t asked = 0;
-  if (refusal().empty() && allowance && allowance->refused(&asked))
+  if (refusal().empty() && memoryAllowance && memoryAllowance->refused(&asked))
     refusal() = "the decoder asked for " + std::to_string((asked + kMiB - 1) / kMiB) +
                 " MB at once, more than this file may take";
   return !refusal().empty();
 }
 
-// A decoded image takes at most this many bytes per pixel in the answer and in the
-// program's 32-bit picture of it.
-uint64_t imageBytes(int64_t width, int64_t height, int bpp) {
-  return uint64_t(width) * uint64_t(height) * std::max<uint64_t>((uint64_t(bpp) + 7) / 8, 4);
+void refuseAsDamaged(const std::string& why) {
+  if (refusal().empty()) refusal() = why;
 }
 
 }  // namespace
 
-void setMemoryAllowance(const MemoryAllowance* a) { allowance = a; }
+void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
 
 void refuseImage(int64_t width, int64_t height, int bpp) {
   if (!refusal().empty()) return;
+  refusedAsTooLarge() = true;
   refusal() = std::to_string(width) + " x " + std::to_string(height) + " pixels of " + std::to_string(bpp) +
               " bits, more than the " + std::to_string(imageByteLimit() / kMiB) + " MB an image may take here";
 }
@@ -288,7 +299,9 @@ void refuseImage(int64_t width, int64_t height, int bpp) {
 void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out) {
   start();
   messages().clear();
+  reported() = false;
   refusal().clear();
+  refusedAsTooLarge() = false;
   Image& im = out.image;
   im = Image();
   FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
@@ -298,8 +311,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   }
   // Until the image's size is known, the file's own size bounds what reading it may take:
   // a chunk that claims gigabytes in a file of a few bytes is refused, not allocated.
-  const uint64_t fileAllowance = kMargin + 4 * uint64_t(size);
-  allow(fileAllowance);
+  allow(allowance(size, ImageFacts(), Stage::Header));
   ByteStream stream{data, size};
   FreeImageIO io{streamRead, streamWrite, streamSeek, streamTell};
   if (request.format == -1) {
@@ -309,40 +321,69 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   } else if (knownFormat(request.format)) {
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
+  // The image as the file's header gives it, before any decoder reads the file: too
+  // large, or pixels stored as they are in a file far too short for them, it is refused
+  // here; else its decode may take what an image of its size and kind needs.
+  auto admit = [&](const ImageFacts& facts) {
+    if (!facts.known) return true;
+    if (!imageFits(facts.width, facts.height, facts.bpp)) {
+      refuseImage(facts.width, facts.height, facts.bpp);
+    } else if (tooShortForPixels(size, facts)) {
+      refuseAsDamaged("a file of " + std::to_string(size) + " bytes cannot hold the " +
+                      std::to_string(facts.storedBytes) + " bytes of its " + std::to_string(facts.width) + " x " +
+                      std::to_string(facts.height) + " pixels");
+    } else {
+      allow(allowance(size, facts, Stage::Header));
+    }
+    return !refused();
+  };
+  ImageFacts facts = readFacts(data, size, fif);
   const bool headerOnly = (request.flags & FIF_LOAD_NOPIXELS) != 0;
+  // FreeImage failed this file once: it is not given it again in this process.
+  bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
-  if (fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
-    // The image's size from its header, checked before a pixel is decoded; the pixels'
-    // decode may then take a few times what the image holds (a progressive JPEG keeps
-    // every coefficient), no more.
+  if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+    // The image's size from FreeImage's own reading of the header, checked before a pixel
+    // is decoded.
     if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
       FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
       // (Asked first: a new allowance forgets what the last one refused.)
       if (refused()) {
       } else if (header) {
-        const auto w = int64_t(FreeImage_GetWidth(header)), h = int64_t(FreeImage_GetHeight(header));
-        const int bpp = static_cast<int>(FreeImage_GetBPP(header));
-        if (!imageFits(w, h, bpp))
-          refuseImage(w, h, bpp);
+        facts.known = true;
+        facts.width = int64_t(FreeImage_GetWidth(header));
+        facts.height = int64_t(FreeImage_GetHeight(header));
+        facts.bpp = static_cast<int>(FreeImage_GetBPP(header));
+        if (!imageFits(facts.width, facts.height, facts.bpp))
+          refuseImage(facts.width, facts.height, facts.bpp);
         else
-          allow(fileAllowance + 4 * imageBytes(w, h, bpp));
+          allow(allowance(size, facts, Stage::Pixels));
       } else {
-        allow(fileAllowance + 4 * imageByteLimit());
+        libraryFailed = true;
       }
       if (header) FreeImage_Unload(header);
       stream.at = 0;
     } else if (!headerOnly) {
-      allow(fileAllowance + 4 * imageByteLimit());
+      // The image's size is known only once it is decoded: the pixel store and the limit
+      // bound it.
+      allow(allowance(size, facts, Stage::Pixels) + (facts.known ? 0 : 4 * imageByteLimit()));
     }
-    if (!refused()) dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, request.flags));
+    if (!refused() && !libraryFailed) {
+      dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, request.flags));
+      libraryFailed = !dib && !refused();
+    }
     if (dib && !refused() && headerOnly &&
         !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
   }
   if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
-    // Bitmaps with the newer header versions are not read by FreeImage.
+    // Bitmaps with the newer header versions are not read by FreeImage: Qt's reader
+    // decodes the whole picture, which is then copied into a bitmap.
+    const ImageFacts bitmap = fif == FIF_BMP ? facts : readFacts(data, size, FIF_BMP);
+    if (admit(bitmap))
+      allow(allowance(size, bitmap, Stage::Pixels) + (bitmap.known ? 0 : 4 * imageByteLimit()));
     QImage img;
-    if (img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
+    if (!refused() && img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
       if (!imageFits(img.width(), img.height(), img.depth()))
         refuseImage(img.width(), img.height(), img.depth());
       else if ((dib = imagekit::fromQImage(img, true)))
@@ -350,10 +391,12 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     }
   }
   im.format = static_cast<int32_t>(fif);
+  // After a decode in which FreeImage failed or spoke, its next decode is a fresh helper's.
+  im.libraryFailed = libraryFailed || reported();
   if (refused()) {
     // Whatever was read is dropped: a refused allocation may have left it partial.
     if (dib) FreeImage_Unload(dib);
-    im.status = Status::TooLarge;
+    im.status = refusedAsTooLarge() ? Status::TooLarge : Status::CannotRead;
     im.messages = messages();
     if (!im.messages.empty()) im.messages += '\n';
     im.messages += refusal();

@@ -42,6 +42,10 @@ void refuseImage(int64_t width, int64_t height, int bpp);
 // Decodes a file's bytes as the kit always has: the format from the content (else the
 // name's), FreeImage's loader, the bitmap reader of Qt for the BMP headers FreeImage
 // refuses, the JPEG comment segments joined, every metadata model listed with its text.
+// The file's header is read first (DecodeAllowance.h): an image too large, or pixels
+// stored as they are in a file far too short for them, are refused before any decoder
+// reads the file. FreeImage reads the header, then the pixels; a file whose header it
+// failed on is not given to it again.
 void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out);
 
 // Makes the answer's head, once the image is decoded.

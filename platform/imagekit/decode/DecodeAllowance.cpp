@@ -1,0 +1,212 @@
+#include "platform/imagekit/decode/DecodeAllowance.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace decoder {
+
+namespace {
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+// What any decode may take besides what its file and its image call for: the library's
+// tables and buffers, the metadata's copies.
+constexpr uint64_t kMargin = 64 * kMiB;
+// Far more than any image the helper lets through: sums of such figures cannot overflow.
+constexpr uint64_t kMost = uint64_t(1) << 60;
+
+uint64_t capped(unsigned __int128 v) { return v > kMost ? kMost : uint64_t(v); }
+
+uint64_t be16(const unsigned char* p) { return (uint64_t(p[0]) << 8) | p[1]; }
+
+// ---- JPEG: the frame header (SOFn), found as the library finds it.
+
+bool isFrame(unsigned char m) {
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+ImageFacts jpegFacts(const unsigned char* b, size_t n) {
+  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return {};
+  ImageFacts facts;
+  int components = 0;
+  bool progressive = false, severalScans = false;
+  uint64_t coefficients = 0;
+  size_t pos = 2;
+  for (;;) {
+    // Bytes between segments are skipped, as the library does (with a warning).
+    while (pos < n && b[pos] != 0xFF) ++pos;
+    while (pos < n && b[pos] == 0xFF) ++pos;
+    if (pos >= n) break;
+    const unsigned char marker = b[pos++];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+    if (marker == 0xD9 || pos + 2 > n) break;
+    const size_t len = be16(b + pos);
+    if (len < 2 || len > n - pos) break;
+    if (marker == 0xDA) {
+      // The first scan: with fewer components than the frame, the image comes in several.
+      severalScans = len >= 3 && b[pos + 2] < components;
+      break;
+    }
+    if (isFrame(marker) && !facts.known) {
+      const unsigned char* f = b + pos + 2;
+      if (len < 8) return {};
+      const int64_t height = int64_t(be16(f + 1)), width = int64_t(be16(f + 3));
+      components = f[5];
+      if (width == 0 || height == 0 || components < 1 || components > 4 || len < size_t(8 + 3 * components))
+        return {};
+      int h[4], v[4], maxH = 1, maxV = 1;
+      for (int c = 0; c < components; ++c) {
+        h[c] = f[7 + 3 * c] >> 4;
+        v[c] = f[7 + 3 * c] & 15;
+        if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4) return {};
+        maxH = std::max(maxH, h[c]);
+        maxV = std::max(maxV, v[c]);
+      }
+      facts.known = true;
+      facts.width = width;
+      facts.height = height;
+      facts.bpp = components == 1 ? 8 : components == 4 ? 32 : 24;
+      progressive = (marker & 3) == 2;  // SOF2, SOF6, SOF10, SOF14
+      // Each component's 8 x 8 blocks of 64 two-byte coefficients, rounded up to whole
+      // blocks of its sampling as the library lays them out.
+      auto up = [](uint64_t a, uint64_t d) { return (a + d - 1) / d; };
+      for (int c = 0; c < components; ++c) {
+        const uint64_t across = up(up(uint64_t(width) * h[c], uint64_t(maxH) * 8), h[c]) * h[c];
+        const uint64_t down = up(up(uint64_t(height) * v[c], uint64_t(maxV) * 8), v[c]) * v[c];
+        coefficients += across * down * 64 * 2;
+      }
+    }
+    pos += len;
+  }
+  // An image in several scans (progressive, or a component a scan) is kept whole as
+  // coefficients until its last scan: the library sets them aside as it starts decoding,
+  // which FreeImage's read of the header does too. One scan is decoded a row of blocks at
+  // a time.
+  if (progressive || severalScans) facts.workBytes = coefficients;
+  return facts;
+}
+
+// ---- BMP: the file header and the bitmap header.
+
+uint64_t le16(const unsigned char* p) { return uint64_t(p[0]) | (uint64_t(p[1]) << 8); }
+uint64_t le32(const unsigned char* p) { return le16(p) | (le16(p + 2) << 16); }
+
+ImageFacts bmpFacts(const unsigned char* b, size_t n) {
+  if (n < 26 || b[0] != 'B' || b[1] != 'M') return {};
+  const uint64_t header = le32(b + 14);
+  int64_t width, height;
+  int bpp;
+  uint64_t compression = 0;
+  if (header == 12) {  // OS/2's first header
+    width = int64_t(le16(b + 18));
+    height = int64_t(le16(b + 20));
+    bpp = int(le16(b + 24));
+  } else if (header >= 40 && n >= 34) {
+    width = int32_t(uint32_t(le32(b + 18)));
+    height = int32_t(uint32_t(le32(b + 22)));
+    bpp = int(le16(b + 28));
+    compression = le32(b + 30);
+  } else {
+    return {};
+  }
+  if (height < 0) height = -height;  // rows from the top
+  if (width <= 0 || height <= 0) return {};
+  ImageFacts facts;
+  facts.known = true;
+  facts.width = width;
+  facts.height = height;
+  facts.bpp = bpp;
+  // Pixels as they are: no compression, or bit fields (a compression of 3 means Huffman
+  // coding in OS/2's second header, of 64 bytes).
+  const bool stored = compression == 0 || ((compression == 3 || compression == 6) && header != 64);
+  if (stored && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32))
+    facts.storedBytes = (uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4 * uint64_t(height);
+  return facts;
+}
+
+// ---- TIFF: the first directory, the one FreeImage reads.
+
+ImageFacts tiffFacts(const unsigned char* b, size_t n) {
+  if (n < 8) return {};
+  const bool little = b[0] == 'I' && b[1] == 'I';
+  if (!little && !(b[0] == 'M' && b[1] == 'M')) return {};
+  auto u16 = [&](size_t at) { return little ? le16(b + at) : be16(b + at); };
+  auto u32 = [&](size_t at) { return little ? le32(b + at) : (be16(b + at) << 16) | be16(b + at + 2); };
+  if (u16(2) != 42) return {};  // (BigTIFF is left to the library)
+  const uint64_t dir = u32(4);
+  if (dir > n || n - dir < 2) return {};
+  const uint64_t entries = u16(dir);
+  if ((n - dir - 2) / 12 < entries) return {};
+  uint64_t width = 0, height = 0, bits = 1, samples = 1, compression = 1, planar = 1, photometric = 0;
+  for (uint64_t i = 0; i < entries; ++i) {
+    const size_t e = size_t(dir + 2 + 12 * i);
+    const uint64_t tag = u16(e), type = u16(e + 2), count = u32(e + 4);
+    if (count == 0 || (type != 3 && type != 4)) continue;
+    // The first value: in the entry itself, or where it points for several shorts.
+    size_t at = e + 8;
+    if (type == 3 && count > 2) {
+      at = size_t(u32(e + 8));
+      if (at > n || n - at < 2) continue;
+    } else if (type == 4 && count > 1) {
+      at = size_t(u32(e + 8));
+      if (at > n || n - at < 4) continue;
+    }
+    const uint64_t value = type == 3 ? u16(at) : u32(at);
+    switch (tag) {
+      case 256: width = value; break;
+      case 257: height = value; break;
+      case 258: bits = value; break;
+      case 259: compression = value; break;
+      case 262: photometric = value; break;
+      case 277: samples = value; break;
+      case 284: planar = value; break;
+      default: break;
+    }
+  }
+  if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || bits == 0 || bits > 64 ||
+      samples == 0 || samples > 16)
+    return {};
+  ImageFacts facts;
+  facts.known = true;
+  facts.width = int64_t(width);
+  facts.height = int64_t(height);
+  facts.bpp = int(bits * samples);
+  // Uncompressed, and not sub-sampled YCbCr (which stores fewer bytes than its pixels).
+  if (compression == 1 && photometric != 6) {
+    const uint64_t row = planar == 2 ? (width * bits + 7) / 8 * samples : (width * bits * samples + 7) / 8;
+    facts.storedBytes = capped((unsigned __int128)row * height);
+  }
+  return facts;
+}
+
+}  // namespace
+
+uint64_t imageBytes(int64_t width, int64_t height, int bpp) {
+  if (width <= 0 || height <= 0 || bpp <= 0) return 0;
+  const uint64_t bytes = std::max<uint64_t>((uint64_t(bpp) + 7) / 8, 4);
+  return capped((unsigned __int128)uint64_t(width) * uint64_t(height) * bytes);
+}
+
+ImageFacts readFacts(const unsigned char* data, size_t size, int format) {
+  if (!data) return {};
+  switch (format) {
+    case FIF_JPEG: return jpegFacts(data, size);
+    case FIF_BMP: return bmpFacts(data, size);
+    case FIF_TIFF: return tiffFacts(data, size);
+    default: return {};
+  }
+}
+
+uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage) {
+  uint64_t bytes = kMargin + 4 * std::min(fileSize, kMost) + std::min(facts.workBytes, kMost);
+  if (stage == Stage::Pixels && facts.known) bytes += 4 * imageBytes(facts.width, facts.height, facts.bpp);
+  return bytes;
+}
+
+bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts) {
+  // Half of them missing, or more: a file cut short by a little still opens, as it did.
+  return facts.known && facts.storedBytes / 2 > fileSize;
+}
+
+}  // namespace decoder
