@@ -281,6 +281,12 @@ bool refused() {
   return !refusal().empty();
 }
 
+// What decoding the pixels may take. An image whose size is known only once it is
+// decoded is bounded by the pixel store and the limit.
+void allowPixels(uint64_t fileSize, const ImageFacts& facts) {
+  allow(allowance(fileSize, facts, Stage::Pixels) + (facts.known ? 0 : 4 * imageByteLimit()));
+}
+
 void refuseAsDamaged(const std::string& why) {
   if (refusal().empty()) refusal() = why;
 }
@@ -357,16 +363,14 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
         if (!imageFits(facts.width, facts.height, facts.bpp))
           refuseImage(facts.width, facts.height, facts.bpp);
         else
-          allow(allowance(size, facts, Stage::Pixels));
+          allowPixels(size, facts);
       } else {
         libraryFailed = true;
       }
       if (header) FreeImage_Unload(header);
       stream.at = 0;
     } else if (!headerOnly) {
-      // The image's size is known only once it is decoded: the pixel store and the limit
-      // bound it.
-      allow(allowance(size, facts, Stage::Pixels) + (facts.known ? 0 : 4 * imageByteLimit()));
+      allowPixels(size, facts);
     }
     if (!refused() && !libraryFailed) {
       dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, request.flags));
@@ -380,8 +384,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     // Bitmaps with the newer header versions are not read by FreeImage: Qt's reader
     // decodes the whole picture, which is then copied into a bitmap.
     const ImageFacts bitmap = fif == FIF_BMP ? facts : readFacts(data, size, FIF_BMP);
-    if (admit(bitmap))
-      allow(allowance(size, bitmap, Stage::Pixels) + (bitmap.known ? 0 : 4 * imageByteLimit()));
+    if (admit(bitmap)) allowPixels(size, bitmap);
     QImage img;
     if (!refused() && img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
       if (!imageFits(img.width(), img.height(), img.depth()))
