@@ -23,6 +23,9 @@ enum Champ : int {
 constexpr int kNombreChamps = 8;
 using Champs = std::array<QString, kNombreChamps>;
 
+// The boxes of free text (camera, microscope, optical connection); the others hold numbers.
+constexpr bool champTexte(int i) { return i == kApPhoto || i == kMicroscope || i == kCommentaire; }
+
 // Maximum lengths of the boxes: the creation window, then the manager.
 constexpr std::array<int, kNombreChamps> kLongueursCreation{80, 5, 80, 80, 6, 5, 5, 6};
 constexpr std::array<int, kNombreChamps> kLongueursGestion{80, 5, 80, 80, 5, 5, 5, 6};

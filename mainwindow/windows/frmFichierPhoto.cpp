@@ -72,6 +72,19 @@ QLineEdit* infoBox(QWidget* parent, const char* name) {
   return t;
 }
 
+// A value box shows its text from its start: one wider than the box keeps its first
+// figures. A line edit given a text, even the one it holds, puts its cursor at the end
+// and shows the end, which made "12000 x 9000" read "2000 x 9000". The user who has
+// clicked into the box moves through it freely until a new value comes.
+QLineEdit* valueBox(QWidget* parent, const char* name) {
+  QLineEdit* t = infoBox(parent, name);
+  QObject::connect(t, &QLineEdit::textChanged, t, [t] { t->setCursorPosition(0); });
+  QObject::connect(t, &QLineEdit::cursorPositionChanged, t, [t](int, int now) {
+    if (now != 0 && !t->hasFocus()) t->setCursorPosition(0);
+  });
+  return t;
+}
+
 constexpr int kFrameLeft = 120;
 constexpr int kFrameTop = 88;
 
@@ -420,33 +433,34 @@ void frmFichierPhoto::buildPanels() {
   Toolbar2->move(2, 4);
   Toolbar2->resize(Toolbar2->sizeHint());
   int y = Toolbar2->sizeHint().height() + 16;
+  // The boxes reach the panel's right edge (layoutWindow), the widest value as it allows.
   auto iconLabel = [&](const char* name) {
     auto* l = new QLabel(Frame1);
     l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(4, y, 24, 24);
+    l->setGeometry(2, y, 24, 24);
     return l;
   };
   imgInfoTaille = iconLabel("imgInfoTaille");
-  txtTaille = infoBox(Frame1, "txtTaille");
-  txtTaille->setGeometry(30, y, 82, 24);
+  txtTaille = valueBox(Frame1, "txtTaille");
+  txtTaille->setGeometry(26, y, 86, 24);
   y += 30;
   imgInfoCadrage = iconLabel("imgInfoCadrage");
-  txtCadrage = infoBox(Frame1, "txtCadrage");
-  txtCadrage->setGeometry(30, y, 82, 24);
+  txtCadrage = valueBox(Frame1, "txtCadrage");
+  txtCadrage->setGeometry(26, y, 86, 24);
   y += 30;
   imgInfoZoom = iconLabel("imgInfoZoom");
-  txtFocale = infoBox(Frame1, "txtFocale");
-  txtFocale->setGeometry(30, y, 82, 24);
+  txtFocale = valueBox(Frame1, "txtFocale");
+  txtFocale->setGeometry(26, y, 86, 24);
   y += 30;
-  txtDigitalZoom = infoBox(Frame1, "txtDigitalZoom");
-  txtDigitalZoom->setGeometry(4, y, 108, 24);
+  txtDigitalZoom = valueBox(Frame1, "txtDigitalZoom");
+  txtDigitalZoom->setGeometry(2, y, 110, 24);
   y += 36;
   lblInfosPoids = new QLabel(QStringLiteral("Poids (ko) :"), Frame1);
   lblInfosPoids->setObjectName(QStringLiteral("lblInfosPoids"));
   lblInfosPoids->setGeometry(4, y, 108, 20);
   y += 22;
-  txtPoidsFichier = infoBox(Frame1, "txtPoidsFichier");
-  txtPoidsFichier->setGeometry(4, y, 108, 24);
+  txtPoidsFichier = valueBox(Frame1, "txtPoidsFichier");
+  txtPoidsFichier->setGeometry(2, y, 110, 24);
 
   // The picture and its frame.
   picCadre = new QFrame(client);
@@ -687,7 +701,9 @@ void frmFichierPhoto::layoutWindow() {
       placeScrollBars();
       QWidget* client = picCadre->parentWidget();
       Frame2->setGeometry(0, 0, std::max(client->width(), 1000), kFrameTop - 2);
-      Frame1->setGeometry(0, kFrameTop - 2, kFrameLeft - 4, std::max(client->height(), 600));
+      Frame1->setGeometry(0, kFrameTop - 2, kFrameLeft - 2, std::max(client->height(), 600));
+      for (QLineEdit* b : {txtTaille, txtCadrage, txtFocale, txtDigitalZoom, txtPoidsFichier})
+        b->resize(Frame1->contentsRect().right() + 1 - b->x(), b->height());
       txtPathOrigine->setGeometry(795, 62, std::max(120, Frame2->width() - 805), 22);
       imgAccueil->setGeometry(kFrameLeft + 20, kFrameTop + 20, std::min(640, frame.width() - 40),
                               std::min(400, frame.height() - 40));

@@ -22,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
+#include "platform/widgets/BusyCursor.h"
 
 namespace {
 const QString kForm = QStringLiteral("frmSearch");
@@ -426,9 +427,13 @@ void frmSearch::cmdOuvrir_Click() {
     }
     const QString file = FichierSelectionne;
     frmFichierPhoto* main = frmFichierPhoto::instance();
-    if (main->ChargerImage(file)) {
-      main->ControleImage();
-      main->EcrireListeRecent(file);
+    {
+      // A large photo takes seconds: the hourglass, as the main window's own opening shows.
+      BusyCursor busy;
+      if (main->ChargerImage(file)) {
+        main->ControleImage();
+        main->EcrireListeRecent(file);
+      }
     }
     Unload();
     if (!DossierRecherche.isEmpty() && !QDir::setCurrent(DossierRecherche))

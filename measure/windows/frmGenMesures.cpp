@@ -40,8 +40,6 @@ const char* const kChoisir = " *** Choisir *** ";
 // The box each pick list fills: camera, microscope, connection.
 constexpr std::array<int, 3> kBoxOfList{kApPhoto, kMicroscope, kCommentaire};
 
-bool boiteTexte(int i) { return i == kApPhoto || i == kMicroscope || i == kCommentaire; }
-
 // A value put in by the program is never cut to the box's typing limit: a camera model
 // must stay as the photo names it, and a cut number would pass the limits unseen.
 void remplir(QLineEdit* box, const QString& text) {
@@ -100,9 +98,10 @@ frmGenMesures::frmGenMesures() {
     auto* e = named(new QLineEdit(fraSaisie), QStringLiteral("txtFields_%1").arg(i));
     e->setMaxLength(kLongueursCreation[static_cast<size_t>(i)]);
     e->setToolTip(QString::fromUtf8(conseils[i]));
-    inputbox::setBackColor(e, boiteTexte(i) ? kJauneClair : kGrisClair);
-    // Every box turns a typed "." or "," into the user's decimal separator.
-    inputbox::filterDecimalKeys(e, ConvertirSeparateurDecimal);
+    inputbox::setBackColor(e, champTexte(i) ? kJauneClair : kGrisClair);
+    // A number box turns a typed "." or "," into the user's decimal separator; a text
+    // keeps what is typed (a camera model must read as the photo names it).
+    if (!champTexte(i)) inputbox::filterDecimalKeys(e, ConvertirSeparateurDecimal);
     txtFields[static_cast<size_t>(i)] = e;
   }
   txtFields[kFocale]->hide();

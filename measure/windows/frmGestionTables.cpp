@@ -116,11 +116,11 @@ frmGestionTables::frmGestionTables() {
     auto* e = named(new QLineEdit(fraValeurs), QStringLiteral("txtFields_%1").arg(i));
     e->setMaxLength(kLongueursGestion[static_cast<size_t>(i)]);
     e->setToolTip(QString::fromUtf8(conseils[i]));
-    inputbox::filterDecimalKeys(e, ConvertirSeparateurDecimal);
+    // Numbers take the user's decimal separator; texts keep what is typed.
+    if (!champTexte(i)) inputbox::filterDecimalKeys(e, ConvertirSeparateurDecimal);
     txtFields[static_cast<size_t>(i)] = e;
     g->addWidget(new QLabel(QString::fromUtf8(libelles[i]), fraValeurs), ligne[i], colonne[i]);
-    const bool texte = i == kApPhoto || i == kMicroscope || i == kCommentaire;
-    g->addWidget(e, ligne[i], colonne[i] + 1, 1, texte ? 3 : 1);
+    g->addWidget(e, ligne[i], colonne[i] + 1, 1, champTexte(i) ? 3 : 1);
   }
   g->setColumnStretch(1, 1);
   g->setColumnStretch(3, 1);

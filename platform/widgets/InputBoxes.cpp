@@ -20,22 +20,25 @@ QChar filtered(const QKeyEvent* k, inputbox::KeyFilter filter) {
   return QChar(static_cast<char16_t>(code));
 }
 
-// Watches one line edit and types the filtered character in place of the typed one.
+// Types the filtered character into a line edit in place of the typed one. It watches the
+// widget that receives the keys: the line edit itself, or the editable combo box that holds
+// it (which keeps the focus and hands the keys on to its line edit directly).
 class DecimalKeys : public QObject {
  public:
-  DecimalKeys(QLineEdit* edit, inputbox::KeyFilter filter) : QObject(edit), filter_(filter) {}
+  DecimalKeys(QObject* owner, QLineEdit* edit, inputbox::KeyFilter filter)
+      : QObject(owner), edit_(edit), filter_(filter) {}
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
-    auto* edit = qobject_cast<QLineEdit*>(watched);
     auto* k = static_cast<QKeyEvent*>(event);
-    if (!edit || edit->isReadOnly() || !isSeparatorKey(k)) return false;
-    edit->insert(QString(filtered(k, filter_)));
+    if (edit_->isReadOnly() || !isSeparatorKey(k)) return false;
+    edit_->insert(QString(filtered(k, filter_)));
     return true;
   }
 
  private:
+  QLineEdit* edit_;
   inputbox::KeyFilter filter_;
 };
 
@@ -86,11 +89,12 @@ void filterDecimalKeys(QWidget* box, KeyFilter filter) {
     combo->setKeyFilter(filter);
     return;
   }
-  QLineEdit* edit = qobject_cast<QLineEdit*>(box);
-  if (!edit) {
-    if (auto* combo = qobject_cast<QComboBox*>(box)) edit = combo->lineEdit();
+  if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+    edit->installEventFilter(new DecimalKeys(edit, edit, filter));
+  } else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit()) {
+    combo->installEventFilter(new DecimalKeys(combo, combo->lineEdit(), filter));
+    combo->lineEdit()->installEventFilter(new DecimalKeys(combo->lineEdit(), combo->lineEdit(), filter));
   }
-  if (edit) edit->installEventFilter(new DecimalKeys(edit, filter));
 }
 
 void setBackColor(QWidget* box, int32_t colour) {

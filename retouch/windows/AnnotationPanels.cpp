@@ -11,7 +11,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/SharedRoutines.h"
 #include "platform/Canvas.h"
+#include "platform/widgets/InputBoxes.h"
 #include "retouch/AnnotationPlacement.h"
 #include "retouch/windows/AnnotationWidgets.h"
 #include "retouch/windows/frmAnnotations2.h"
@@ -177,7 +179,7 @@ void frmAnnotations2::construireCommandes() {
   txtCptNumAuto = nomme(new QLineEdit(QStringLiteral("1"), methode), "txtCptNumAuto");
   txtCptNumAuto->setToolTip(QStringLiteral("Départ du compteur numérotation automatique"));
   txtCptNumAuto->setFixedWidth(34);
-  txtCptNumAuto->installEventFilter(this);
+  inputbox::filterDecimalKeys(txtCptNumAuto, ConvertirSeparateurDecimal);
   cmdNumAuto = nomme(new SwitchButton(QStringLiteral("ok"), methode), "cmdNumAuto");
   cmdNumAuto->setToolTip(QStringLiteral("Valider nouveau départ"));
   cmdNumAuto->setFixedWidth(28);
@@ -330,7 +332,8 @@ void frmAnnotations2::construireLigne() {
   connect(cmdRetablirDefaut, &CommandButton::Click, this, &frmAnnotations2::cmdRetablirDefaut_Click);
   connect(cmdValiderMenuLigne, &CommandButton::Click, this, &frmAnnotations2::cmdValiderMenuLigne_Click);
 
-  for (QComboBox* c : {combTaillePointeur, combAngleFleche, combEpaisseurLigne}) c->lineEdit()->installEventFilter(this);
+  for (QComboBox* c : {combTaillePointeur, combAngleFleche, combEpaisseurLigne})
+    inputbox::filterDecimalKeys(c, ConvertirSeparateurDecimal);
   // A choice in the list and a typed value both reach the setting.
   connect(combEpaisseurLigne, &QComboBox::currentTextChanged, this, &frmAnnotations2::combEpaisseurLigne_Change);
   connect(combTaillePointeur, &QComboBox::currentTextChanged, this, &frmAnnotations2::combTaillePointeur_Change);
@@ -533,7 +536,7 @@ void frmAnnotations2::construireGrille() {
     box = nomme(new QLineEdit(cadre), nomTexte);
     box->setFixedWidth(30);
     box->setToolTip(QStringLiteral("Vous pouvez saisir directement dans ce champ"));
-    box->installEventFilter(this);
+    inputbox::filterDecimalKeys(box, ConvertirSeparateurDecimal);
     upDown = nomme(new annotationui::UpDown(cadre), nomUpDown);
     cmdGrille[i] = new CommandButton(QString::fromLatin1(textes[i]), cadre);
     cmdGrille[i]->setToolTip(QString::fromLatin1(bulles[i]));

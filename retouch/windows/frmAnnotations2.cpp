@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -73,16 +72,6 @@ bool frmAnnotations2::eventFilter(QObject* watched, QEvent* event) {
       (watched == picEditeur || watched == txtEdition || watched == picValidation ||
        watched == cmdDialogueTexte[0] || watched == cmdDialogueTexte[1]))
     cacherCroix();
-  if (event->type() == QEvent::KeyPress) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (edit && !edit->isReadOnly() && (k->text() == QStringLiteral(".") || k->text() == QStringLiteral(","))) {
-      int16_t key = static_cast<int16_t>(k->text().at(0).unicode());
-      ConvertirSeparateurDecimal(key);
-      edit->insert(QString(QChar(key)));
-      return true;
-    }
-  }
   return forms::Form::eventFilter(watched, event);
 }
 

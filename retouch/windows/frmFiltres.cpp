@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/JobState.h"
+#include "core/SharedRoutines.h"
 #include "core/windows/OwnerSlot.h"
 #include "escutelle/windows/frmAjouterEscutelle.h"
 #include "escutelle/windows/frmPipette.h"
@@ -22,9 +23,9 @@
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/Slider.h"
 #include "retouch/FilterArithmetic.h"
-#include "retouch/windows/DecimalKeyFilter.h"
 #include "retouch/windows/frmFiltresVignette.h"
 
 using namespace retouch;
@@ -133,7 +134,7 @@ QWidget* frmFiltres::buildCouleurs() {
     t->setObjectName(QString::fromLatin1(noms[i]));
     t->setToolTip(QStringLiteral("de - 100 à +100 ..."));
     t->setGeometry(10 + i * 112, 20, 90, 22);
-    DecimalKeyFilter::install(t);
+    inputbox::filterDecimalKeys(t, ConvertirSeparateurDecimal);
     auto* pc = etiquette(fra, QStringLiteral("%"));
     pc->setGeometry(103 + i * 112, 20, 14, 22);
     txtRGB[static_cast<size_t>(i)] = t;

@@ -23,10 +23,10 @@
 #include "platform/Ui.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/InputBoxes.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/PictureItems.h"
 #include "platform/widgets/Slider.h"
-#include "retouch/windows/DecimalKeyFilter.h"
 
 using retouch::CropFrame;
 
@@ -194,7 +194,7 @@ frmRecadrage::frmRecadrage() {
   txtValRatio->setToolTip(QStringLiteral("Saisir un chiffre > 0 !"));
   txtValRatio->setFixedWidth(70);
   txtValRatio->installEventFilter(this);
-  DecimalKeyFilter::install(txtValRatio);
+  inputbox::filterDecimalKeys(txtValRatio, ConvertirSeparateurDecimal);
   gr->addWidget(txtValRatio, 4, 1, Qt::AlignRight);
   auto* fraFixe = new QGroupBox(QStringLiteral(" Ou taille fixe personnalisée "), corps);
   auto* gf = new QGridLayout(fraFixe);
@@ -210,7 +210,7 @@ frmRecadrage::frmRecadrage() {
   txtHauteurPix->setObjectName(QStringLiteral("txtHauteurPix"));
   for (QLineEdit* t : {txtLargeurPix, txtHauteurPix}) {
     t->setFixedWidth(60);
-    DecimalKeyFilter::install(t);
+    inputbox::filterDecimalKeys(t, ConvertirSeparateurDecimal);
   }
   gf->addWidget(chkTaille, 0, 0, 1, 3);
   gf->addWidget(lblLargeur, 1, 0);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
@@ -202,6 +203,72 @@ TEST_F(AnnotationCanvasTest, TextsGoBesideTheEndOfTheLineOrAloneAtTheAnchor) {
   EXPECT_EQ(w->NbUndo, 2);
   b = picture(w->ImageTravailAnnot);
   EXPECT_GT(compter(b, QRect(90, 345, 20, 20), qRgb(255, 255, 255)), 10);
+}
+
+// Keys typed into the text editor are drawn as typed, in either locale; the number boxes
+// alone turn a typed "." or "," into the locale's decimal separator.
+TEST_F(AnnotationCanvasTest, TypedTextsKeepTheirPunctuationNumberBoxesTakeTheLocalesSeparator) {
+  const QString texte = QStringLiteral("N. radiosa, fig. 2");
+  const struct {
+    QLocale locale;
+    const char* separateur;
+    const char* autre;
+  } locales[] = {{QLocale(QLocale::French, QLocale::France), ",", "."}, {QLocale::c(), ".", ","}};
+  for (const auto& l : locales) {
+    SCOPED_TRACE(l.locale.name().toStdString());
+    num::setLocale(l.locale);
+    job.SeparateurDecimal = QString::fromLatin1(l.separateur);
+    frmAnnotations2* w = ouvrir(uni(600, 400, qRgb(0, 0, 0)));
+    w->chkBriderLigne->setValue(0);
+    w->picStyle_Click(1);  // dark text on white
+    // A line and its text, typed or set, committed; the bitmap, then undone.
+    auto dessiner = [&](const QString& t, bool tape) {
+      tracer(w, {100, 200}, {300, 200});
+      w->txtEdition->clear();
+      if (tape)
+        QTest::keyClicks(w->txtEdition, t);
+      else
+        w->txtEdition->setText(t);
+      EXPECT_EQ(w->txtEdition->text().toStdString(), t.toStdString());
+      w->cmdDialogueTexte[0]->DoClick();
+      const QImage b = picture(w->ImageTravailAnnot);
+      w->cmdUndo->DoClick();
+      return b;
+    };
+    const QImage tape = dessiner(texte, true);
+    EXPECT_TRUE(tape == dessiner(texte, false));
+    // Where the marks would have been changed, the drawing differs.
+    QString change = texte;
+    change.replace(QString::fromLatin1(l.autre), QString::fromLatin1(l.separateur));
+    EXPECT_FALSE(tape == dessiner(change, false));
+
+    // The number boxes, typed into where the keys go (an editable list takes them itself).
+    w->chkNumAuto->setValue(1);
+    const std::pair<QWidget*, QLineEdit*> boites[] = {
+        {w->txtCptNumAuto, w->txtCptNumAuto},
+        {w->combEpaisseurLigne, w->combEpaisseurLigne->lineEdit()},
+        {w->combTaillePointeur, w->combTaillePointeur->lineEdit()},
+        {w->combAngleFleche, w->combAngleFleche->lineEdit()},
+        {w->txtgrilleL, w->txtgrilleL},
+        {w->txtgrilleH, w->txtgrilleH}};
+    for (const auto& [cible, edition] : boites) {
+      SCOPED_TRACE(cible->objectName().toStdString());
+      QStringList vus;
+      const QMetaObject::Connection c =
+          QObject::connect(edition, &QLineEdit::textChanged, [&vus](const QString& t) { vus << t; });
+      edition->clear();
+      QTest::keyClicks(cible, QStringLiteral("1") + QString::fromLatin1(l.autre));
+      QObject::disconnect(c);
+      EXPECT_TRUE(vus.contains(QStringLiteral("1") + QString::fromLatin1(l.separateur))) << vus.join('|').toStdString();
+      EXPECT_FALSE(vus.contains(QStringLiteral("1") + QString::fromLatin1(l.autre))) << vus.join('|').toStdString();
+    }
+    w->combAngleFleche->clearEditText();
+    QTest::keyClicks(w->combAngleFleche, QStringLiteral("22") + QString::fromLatin1(l.autre) + QStringLiteral("5"));
+    EXPECT_EQ(w->combAngleFleche->currentText().toStdString(), std::string("22") + l.separateur + "5");
+    EXPECT_EQ(w->reglages.AngleFleche, 22.5f);
+    ui().clearCalls();
+    forms::unload<frmAnnotations2>();
+  }
 }
 
 TEST_F(AnnotationCanvasTest, DimensionLinesAreLabelledFromTheScale) {

@@ -286,6 +286,47 @@ TEST_F(SearchWindow, OpeningLoadsTheImageRecordsItAndClosesTheWindow) {
   EXPECT_EQ(job.FichiersRecents[1], chosen);
 }
 
+// "Charger image" shows the busy pointer for the load, as the main window's own opening
+// does, and gives the pointer back after it, when the file opened and when it did not.
+TEST_F(SearchWindow, OpeningShowsTheBusyPointerForTheLoadAsTheMainWindowDoes) {
+  frmFichierPhoto* f = frmFichierPhoto::instance();
+  // The pointer while the load puts the photo's path into the main window.
+  QList<int> pendant;
+  QObject::connect(f->txtPathOrigine, &QLineEdit::textChanged, f, [&pendant] {
+    const QCursor* c = QApplication::overrideCursor();
+    pendant << (c ? int(c->shape()) : -1);
+  });
+  const std::pair<const char*, std::function<void(const QString&)>> chemins[] = {
+      {"main window", [this, f](const QString& p) {
+         ui().push("path:" + p);
+         f->mnuOuvriFichier_Click();
+       }},
+      {"search window", [this](const QString& p) {
+         frmSearch* s = open();
+         const QList<QListWidgetItem*> found = s->List1->findItems(p, Qt::MatchExactly);
+         ASSERT_EQ(found.size(), 1);
+         s->List2->setCurrentRow(s->List1->row(found.first()));
+         s->cmdOuvrir->DoClick();
+       }}};
+  for (const auto& [nom, ouvrir] : chemins) {
+    SCOPED_TRACE(nom);
+    for (const char* fichier : {"abc.jpg", "xyz.jpg"}) {
+      pendant.clear();
+      ouvrir(root_ + fichier);
+      EXPECT_EQ(job.PathOrigine, root_ + fichier);
+      EXPECT_EQ(pendant, QList<int>{int(Qt::WaitCursor)});
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    // A file that is no image: the load fails, the pointer comes back all the same.
+    testenv::writeFile(root_ + "faux.jpg", "pas une image");
+    ouvrir(root_ + "faux.jpg");
+    EXPECT_EQ(job.PathOrigine, root_ + "xyz.jpg");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QFile::remove(root_ + "faux.jpg");
+    ui().clearCalls();
+  }
+}
+
 TEST_F(SearchWindow, OpeningAFileThatWentAwaySaysSoAndStays) {
   frmSearch* f = open();
   QFile::remove(root_ + "abc.jpg");

@@ -127,8 +127,8 @@ TEST_F(TableWindowsTest, AFirstTableTypedByHandInACommaLocale) {
   taper(g->txtFields[kApPhoto], QStringLiteral("Cam A"));
   taper(g->txtFields[kLargeurPix], QStringLiteral("2048"));
   taper(g->txtFields[kMicroscope], QStringLiteral("Micro é"));
-  taper(g->txtFields[kCommentaire], QStringLiteral("Projectif=2.5x"));  // "." becomes ","
-  EXPECT_EQ(g->txtFields[kCommentaire]->text(), QStringLiteral("Projectif=2,5x"));
+  taper(g->txtFields[kCommentaire], QStringLiteral("Projectif=2.5x"));  // a text: kept as typed
+  EXPECT_EQ(g->txtFields[kCommentaire]->text(), QStringLiteral("Projectif=2.5x"));
   choisir(g->comboListeObjectif, QStringLiteral("40"));
   EXPECT_EQ(g->txtFields[kObjectif]->text(), QStringLiteral("40"));
   EXPECT_EQ(inputbox::backColor(g->txtFields[kObjectif]), 0x80FF80);
@@ -147,7 +147,7 @@ TEST_F(TableWindowsTest, AFirstTableTypedByHandInACommaLocale) {
   const QByteArray octets = testenv::readFile(tablefile::path());
   EXPECT_EQ(octets.left(4), QByteArray::fromHex("02000200"));
   EXPECT_EQ(octets.mid(400), QByteArray::fromHex("0500" "43616d2041" "0008" "0700" "4d6963726f20e9" "0e00"
-                                                 "50726f6a656374696620322c3578" "00002042" "5303" "6400"
+                                                 "50726f6a656374696620322e3578" "00002042" "5303" "6400"
                                                  "f628e440"));
   EXPECT_EQ(g->txtFields[kPixels]->text(), QStringLiteral("851"));
   EXPECT_EQ(g->txtFields[kFocale]->text(), QStringLiteral("7,13"));
@@ -163,12 +163,45 @@ TEST_F(TableWindowsTest, AFirstTableTypedByHandInACommaLocale) {
   frmGestionTables* m = frmGestionTables::instance();
   EXPECT_TRUE(job.AppelDepuisGenMesures);
   EXPECT_EQ(m->lblNum->text(), QStringLiteral("1 de #1"));
-  EXPECT_EQ(m->txtFields[kCommentaire]->text(), QStringLiteral("Projectif 2,5x"));
+  EXPECT_EQ(m->txtFields[kCommentaire]->text(), QStringLiteral("Projectif 2.5x"));
   EXPECT_EQ(m->txtFields[kFocale]->text(), QStringLiteral("7,13"));
   m->cmdQuitter->click();
   EXPECT_FALSE(forms::isLoaded<frmGestionTables>());
   EXPECT_FALSE(job.AppelDepuisGenMesures);
   EXPECT_TRUE(principal()->isVisible());
+}
+
+// In both windows a number box turns a typed "." or "," into the user's decimal separator;
+// the camera, microscope and connection boxes keep what is typed, in either locale.
+TEST_F(TableWindowsTest, NumberBoxesTakeTheDecimalSeparatorTextBoxesKeepWhatIsTyped) {
+  ecrireTables({table("Coolpix", 2048, "BH2", 10, 500)});
+  const struct {
+    QLocale locale;
+    QString separateur;
+  } locales[] = {{QLocale(QLocale::French, QLocale::France), QStringLiteral(",")}, {QLocale::c(), QStringLiteral(".")}};
+  for (const auto& l : locales) {
+    SCOPED_TRACE(l.locale.name().toStdString());
+    num::setLocale(l.locale);
+    job.SeparateurDecimal = l.separateur;
+    principal()->mnuAjoutTable->trigger();
+    principal()->mnuGestionTables->trigger();
+    const std::pair<const char*, std::array<QLineEdit*, kNombreChamps>> fenetres[] = {
+        {"frmGenMesures", frmGenMesures::instance()->txtFields},
+        {"frmGestionTables", frmGestionTables::instance()->txtFields}};
+    for (const auto& [nom, boites] : fenetres) {
+      for (int i = 0; i < kNombreChamps; ++i) {
+        SCOPED_TRACE(std::string(nom) + " box " + std::to_string(i));
+        QLineEdit* b = boites[static_cast<size_t>(i)];
+        b->clear();
+        taper(b, QStringLiteral("1.5,2"));  // within the shortest box's length
+        const QString attendu = champTexte(i) ? QStringLiteral("1.5,2") : "1" + l.separateur + "5" + l.separateur + "2";
+        EXPECT_EQ(b->text().toStdString(), attendu.toStdString());
+      }
+    }
+    forms::unload<frmGestionTables>();
+    forms::unload<frmGenMesures>();
+    ui().clearCalls();
+  }
 }
 
 TEST_F(TableWindowsTest, CreationPickListsLimitsAndAFailedWrite) {

@@ -1,7 +1,7 @@
 // The labels and boxes that show a measured value (the annotation editor's " Infos " and
-// its grid, the measuring window's position, measure and photo boxes) show the longest
-// value each can hold whole: its text fits the room the window gives it, by the font's
-// metrics, cut by nothing around it.
+// its grid, the measuring window's position, measure and photo boxes, the main window's
+// information panel) show the longest value each can hold whole: its text fits the room
+// the window gives it, by the font's metrics, cut by nothing around it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,9 +15,11 @@
 
 #include "core/JobState.h"
 #include "core/ScreenInfo.h"
+#include "core/Settings.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "measure/windows/frmMesure.h"
 #include "platform/Screen.h"
+#include "platform/imagekit/ImageKit.h"
 #include "retouch/windows/frmAnnotations2.h"
 #include "tests/windows/JobImages.h"
 #include "tests/windows/WindowTestSupport.h"
@@ -214,4 +216,50 @@ TEST_F(ValueLabelsTest, TheMeasuringWindowShowsItsLongestValuesWhole) {
   EXPECT_EQ(m->txtLargeurImgOrigine->text(), QStringLiteral("536870912"));
   boxes();
   picture(m, QStringLiteral("value-labels-calibration.png"));
+}
+
+TEST_F(ValueLabelsTest, TheMainWindowsInformationPanelShowsItsValuesFromTheirStart) {
+  frmFichierPhoto* f = principal();
+  asOnTheSmallScreen(f);
+  // A photo of 12000 x 9000 pixels, opened as the user opens one: plain, so it is quick.
+  ImageHandle h = nullptr;
+  ASSERT_TRUE(IO_CreateNew(h, 12000, 9000, 1));
+  const QString photo = path(QStringLiteral("grande.png"));
+  ASSERT_TRUE(IO_SaveImage(h, photo, imageformat::PNG, 0, true));
+  IO_DestroyImage(h);
+  ui().push(QStringLiteral("path:") + photo);
+  f->mnuOuvriFichier_Click();
+  ASSERT_EQ(job.PathOrigine, photo);
+  EXPECT_EQ(f->txtTaille->text(), QStringLiteral("12000 x 9000"));
+  picture(f, QStringLiteral("value-labels-main-window.png"));
+
+  // Each box shows its text from its first character, also when a layout gives it the
+  // text it holds again (the first case); the usual values whole.
+  const struct {
+    int largeur, hauteur;
+    float focale, zoom;
+    bool entier;
+  } cas[] = {{12000, 9000, 18.3f, 2, true},
+             {12000, 12000, 0, 1, false},
+             {536870912, 4, 1234.567f, 1.333333f, false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.largeur << " x " << c.hauteur);
+    job.Largeur = c.largeur;
+    job.Hauteur = c.hauteur;
+    job.Cadrage = static_cast<float>(c.largeur) / static_cast<float>(c.hauteur);
+    job.FocaleAPN = c.focale;
+    job.DigitalZoom = c.zoom;
+    f->AfficherInfosImage();
+    for (QLineEdit* b : {f->txtTaille, f->txtCadrage, f->txtFocale, f->txtDigitalZoom}) {
+      SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
+      EXPECT_EQ(b->cursorPosition(), 0);
+      if (c.entier) expectWhole(b);
+    }
+    ui().clearCalls();
+  }
+  for (const char* poids : {"N/A", "1234,567 ko"}) {
+    f->txtPoidsFichier->setText(QString::fromUtf8(poids));
+    EXPECT_EQ(f->txtPoidsFichier->cursorPosition(), 0);
+    expectWhole(f->txtPoidsFichier);
+  }
 }
