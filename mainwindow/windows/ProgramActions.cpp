@@ -17,6 +17,7 @@
 #include "metadata/windows/frmEditComments.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
+#include "platform/widgets/BusyCursor.h"
 
 namespace programactions {
 namespace {
@@ -47,6 +48,7 @@ void mnuEditComments_Click() {
 void imaOrigine_OLEDragDrop(frmFichierPhoto* f, const QStringList& files) {
   if (files.isEmpty()) return;
   QCoreApplication::processEvents();
+  BusyCursor busy;
   if (f->ChargerImage(files.first())) f->ControleImage();
 }
 

@@ -3,8 +3,11 @@
 #include <FreeImage.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <atomic>
@@ -321,9 +324,18 @@ TEST_F(LoadingTest, ResetGoesBackToThePhotoAsLoaded) {
 TEST_F(LoadingTest, DropAndClipboardReachStepOne) {
   const QString a = testimages::jpeg(path("dir with space/a.jpg"), 640, 480);
   const QString b = testimages::jpeg(path("b.jpg"), 800, 600);
+  // Both loads show the busy pointer while they put the photo's path in, and give it back.
+  QList<int> pointers;
+  QObject::connect(mainWindow()->txtPathOrigine, &QLineEdit::textChanged, mainWindow(), [&pointers] {
+    const QCursor* c = QApplication::overrideCursor();
+    pointers << (c ? int(c->shape()) : -1);
+  });
   emit mainWindow()->imaOrigine->filesDropped({a, b});
   EXPECT_EQ(job.PathOrigine, a);
   EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_EQ(pointers, QList<int>{int(Qt::WaitCursor)});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  pointers.clear();
 
   ImageHandle h = nullptr;
   ASSERT_TRUE(IO_LoadImage(b, h));
@@ -333,6 +345,8 @@ TEST_F(LoadingTest, DropAndClipboardReachStepOne) {
   EXPECT_EQ(job.Largeur, 800);
   EXPECT_EQ(job.Hauteur, 600);
   EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_EQ(pointers, QList<int>{int(Qt::WaitCursor)});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(ui().messageTexts().contains(
       "Infos image du presse-papier:\r\nAttention vous ne pourrez récupérer\r\naucune information dans cette image !\r\n(Exif et Métadonnées)"));
   // The clipboard's work file is gone and the editors' temp.jpg was never touched.
