@@ -153,8 +153,19 @@ TEST_F(CommentSave, TheBlockIsCopiedUnlessTheSaveChangesIt) {
   small.ifd0.entries = {mt::ascii(0x10F, "First")};
   const QString twoBlocks = path(QStringLiteral("two.jpg"));
   testenv::writeFile(twoBlocks, mt::spliceAfterSoi(testenv::readFile(canon), mt::buildExifSegment(small)));
+  // 4000 entries that share one value of 1000 bytes: 4 MB of values in a block of 49 KB,
+  // which a reader pays for again. Laid out anew, each value once, it does not fit.
+  const int n = 4000;
+  QByteArray tiff = QByteArray("II\x2A\0\x08\0\0\0", 8) + mt::u16(quint16(n), false);
+  const quint32 valueAt = 8 + 2 + 12 * n + 4;
+  for (int i = 0; i < n; ++i)
+    tiff += mt::u16(quint16(0xC000 + i), false) + mt::u16(7, false) + mt::u32(1000, false) + mt::u32(valueAt, false);
+  tiff += mt::u32(0, false) + QByteArray(1000, 'v');
+  const QByteArray shared = QByteArray("\xFF\xE1", 2) + mt::u16be(quint16(tiff.size() + 8)) + QByteArray("Exif\0\0", 6) + tiff;
+  const QString costly = path(QStringLiteral("shared.jpg"));
+  testenv::writeFile(costly, mt::spliceAfterSoi(mt::smallJpeg(), shared));
 
-  enum Result { AsRead, LaidOut };
+  enum Result { AsRead, LaidOut, Refused };
   struct Case {
     const char* name;
     QString source;
@@ -187,6 +198,7 @@ TEST_F(CommentSave, TheBlockIsCopiedUnlessTheSaveChangesIt) {
        [](CExifJPEG& x) { x.MakerNote()->Directories().Remove(x.MakerNote()->Directories().Count()); }, LaidOut},
       {"the byte order changed", canon, [](CExifJPEG& x) { x.setAlignType(x.AlignType() == meta::kMarkII ? meta::kMarkMM : meta::kMarkII); }, LaidOut},
       {"no Exif block in the file", noExif, [](CExifJPEG&) {}, LaidOut},
+      {"a block far costlier to read than its size", costly, [](CExifJPEG&) {}, Refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +208,11 @@ TEST_F(CommentSave, TheBlockIsCopiedUnlessTheSaveChangesIt) {
     ASSERT_FALSE(j.damaged());
     c.edit(j.EXIF());
     j.JPEGComment().setContent(kComment);
+    if (c.result == Refused) {
+      testenv::writeFile(path(QStringLiteral("out.jpg")), QByteArray());
+      EXPECT_THROW(j.WriteJPEG(path(QStringLiteral("out.jpg"))), AppError);
+      continue;
+    }
     // Two writes from the same object give the same file.
     QByteArray written[2];
     for (QByteArray& w : written) {
