@@ -228,3 +228,45 @@ void CExif::extendMakerNote(CExifDirEnt& entry, const meta::ByteView& tiff, cons
   entry.setDataBytes(tiff.bytes(start, gapEnd - start));
   entry.setNumberOfComponent(qint32(gapEnd - start));
 }
+
+namespace {
+
+void addNumber(QCryptographicHash& hash, qint64 v) {
+  uchar b[8];
+  for (int i = 0; i < 8; ++i) b[i] = uchar(quint64(v) >> (8 * i));
+  hash.addData(QByteArrayView(b, 8));
+}
+
+void addEntries(QCryptographicHash& hash, const meta::OrderedList<CExifDirEnt>& entries) {
+  addNumber(hash, entries.Count());
+  for (const CExifDirEnt& e : entries) {
+    addNumber(hash, e.Tag());
+    addNumber(hash, e.DataFormat());
+    addNumber(hash, e.NumberOfComponent());
+    addNumber(hash, e.keepsFileByteOrder());
+    // The value field of a format without a size is written as it stands.
+    addNumber(hash, CExifDirEnt::GetDataSize(e.DataFormat()) == 0 ? e.OffsetToValue() : 0);
+    const QByteArray data = e.GetData();
+    addNumber(hash, data.size());
+    hash.addData(data);
+  }
+}
+
+}  // namespace
+
+void CExif::addModelTo(QCryptographicHash& hash) const {
+  addNumber(hash, file_);
+  addNumber(hash, alignType_);
+  for (const auto* list : {&ifd_, &subIfd_, &gps_}) {
+    addNumber(hash, list->Count());
+    for (const CIFD& d : *list) addEntries(hash, d.Directories());
+  }
+  addEntries(hash, interop_.Directories());
+  addNumber(hash, makerNote_ != nullptr);
+  if (makerNote_) {
+    addNumber(hash, makerNote_->Manufacture());
+    addNumber(hash, makerNote_->MakerNoteTagVersion());
+    addNumber(hash, makerNote_->Offset());
+    addEntries(hash, makerNote_->Directories());
+  }
+}

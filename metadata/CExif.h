@@ -2,6 +2,7 @@
 // The EXIF model shared by the APP1 block of a JPEG file (CExifJPEG) and a whole TIFF file
 // (CExifTIFF): directories, their editing by a selector, and the camera maker's id.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <vector>
 
@@ -64,6 +65,11 @@ class CExif {
   // True when something could not be read: such a model is never written back.
   bool damaged() const;
   void setDamaged() { damaged_ = true; }
+
+  // What the model holds that a write puts into bytes, added to the hash: the byte order,
+  // every directory's entries (tag, format, count, value bytes), the maker note's entries;
+  // not the offsets and counts that a layout works out again.
+  void addModelTo(QCryptographicHash& hash) const;
 
   // Puts an entry that was appended at the place its tag number gives (TIFF keeps its
   // directories in tag order).

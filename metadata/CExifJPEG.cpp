@@ -26,6 +26,9 @@ void CExifJPEG::readSegment(const QByteArray& S) {
 }
 
 void CExifJPEG::readSegment(const meta::ByteView& seg) {
+  original_.clear();
+  readFingerprint_.clear();
+  readCost_ = 0;
   if (!seg.has(0, 4)) {
     damaged_ = true;
     return;
@@ -34,9 +37,32 @@ void CExifJPEG::readSegment(const meta::ByteView& seg) {
   const meta::ByteView id = seg.clipped(4, 7);
   identifier_ = id.bytes(0, id.size).leftJustified(7, '\0');
   if (!seg.has(4, 6) || id.bytes(0, 6) != kExifId) return;
+  const qint64 budgetBefore = seg.budget ? seg.budget->left() : 0;
   readTiff(seg.sub(10, seg.size - 10));
+  // The bytes are kept for a save that changes nothing in the block: a whole APP1 segment
+  // only, whose length field tells its size, charged to the read like any copy.
+  if (seg.u8(0) == 0xFF && seg.u8(1) == 0xE1 && seg.size == qint64(areaSize_) + 2 && seg.take(seg.size))
+    original_ = seg.bytes(0, seg.size);
+  if (seg.budget) readCost_ = budgetBefore - seg.budget->left();
   // What could not be taken within the read's budget is missing from the model.
   if (seg.budget && seg.budget->exhausted()) damaged_ = true;
+  rememberAsRead();
+}
+
+QByteArray CExifJPEG::fingerprint() const {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  addModelTo(hash);
+  const qint32 fields[] = {marker_, qint32(identifier_.size()), qint32(thumbnail_.size())};
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(fields), sizeof fields));
+  hash.addData(identifier_);
+  hash.addData(thumbnail_);
+  return hash.result();
+}
+
+void CExifJPEG::rememberAsRead() { readFingerprint_ = fingerprint(); }
+
+bool CExifJPEG::keptAsRead() const {
+  return !original_.isEmpty() && !costlyToRead() && !damaged() && fingerprint() == readFingerprint_;
 }
 
 void CExifJPEG::readTiff(const meta::ByteView& tiff) {
@@ -209,11 +235,36 @@ void CExifJPEG::AdjustOffsets(int k) {
   areaSize_ = qint32(total);
 }
 
-QByteArray CExifJPEG::segmentBytes() {
-  if (ifd_.isEmpty()) return {};
+void CExifJPEG::refuseDamaged() const {
   if (damaged())
     throw AppError(errors::kInvalidArgument,
                    QStringLiteral("The Exif block could not be read whole and is not written back"));
+}
+
+QByteArray CExifJPEG::segmentToWrite() {
+  if (ifd_.isEmpty()) return {};
+  refuseDamaged();
+  return keptAsRead() ? original_ : segmentBytes();
+}
+
+QByteArray CExifJPEG::segmentBytes() {
+  if (ifd_.isEmpty()) return {};
+  refuseDamaged();
+  // The layout aims pointers, moves offsets and rewrites the maker note for its new place:
+  // on a model that holds what was read, that work is no change of it.
+  const bool asRead = !original_.isEmpty() && fingerprint() == readFingerprint_;
+  QByteArray out;
+  try {
+    out = layOut();
+  } catch (...) {
+    if (asRead) rememberAsRead();
+    throw;
+  }
+  if (asRead) rememberAsRead();
+  return out;
+}
+
+QByteArray CExifJPEG::layOut() {
   pruneDanglingPointers();
   AdjustOffsets(0);
   const int align = meta::alignOf(alignType_);
@@ -255,6 +306,6 @@ QByteArray CExifJPEG::segmentBytes() {
 }
 
 void CExifJPEG::WriteEXIF(const QString& path) {
-  const QByteArray seg = segmentBytes();
+  const QByteArray seg = segmentToWrite();
   if (!seg.isEmpty()) meta::files::append(path, seg);
 }

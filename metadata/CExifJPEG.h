@@ -20,12 +20,29 @@ class CExifJPEG : public CExif {
   // Reads the APP1 segment that the marker describes; a segment that is not Exif is left
   // unread. Positions and lengths found in it are checked against the segment's bytes.
   void ReadExif(const QString& Fichier, const CMarker* markerExif) override;
-  // Lays the block out anew and appends the APP1 segment to the file. A damaged model, or
-  // one whose segment would not fit the 16-bit length field, is refused (an error) and
-  // nothing is appended.
+  // Appends the APP1 segment to the file, as segmentToWrite gives it.
   void WriteEXIF(const QString& path) override;
-  // The segment as WriteEXIF appends it.
+  // The segment a save writes: the bytes read when the model still holds what was read
+  // from them (keptAsRead), else the block laid out anew. Nothing for a model without IFD0;
+  // a damaged model is refused (an error).
+  QByteArray segmentToWrite();
+  // The block laid out anew: IFD0 at 8, every value offset and pointer worked out again. A
+  // damaged model, or one whose segment would not fit the 16-bit length field, is refused
+  // (an error).
   QByteArray segmentBytes();
+
+  // True when a save gives back the segment as read, byte for byte: the model holds what
+  // was read (whatever changed it, through the editing operations or the live collections,
+  // and changed back counts as unchanged; the layout's own work does not count), and the
+  // block is one a reader takes at its worth.
+  bool keptAsRead() const;
+  // True when reading the block took far more than its bytes (values shared among many
+  // entries): its bytes as they stand would cost a reader of the new file as much, so it
+  // is laid out anew, each value once, rather than handed on.
+  bool costlyToRead() const { return readCost_ > kCostlyRead; }
+  // The model as it stands counts as the block read (for the container, which adds the
+  // empty Exif directory a block without one is given).
+  void rememberAsRead();
 
   // Reads the segment from bytes already in memory (marker included), within a budget of
   // its own.
@@ -39,9 +56,19 @@ class CExifJPEG : public CExif {
   void AdjustOffsets(int k);
   void aimThumbnailEntries(CIFD& d1, qint64 pos);
 
+  QByteArray fingerprint() const;
+  void refuseDamaged() const;
+  QByteArray layOut();
+  static constexpr qint64 kCostlyRead = meta::ReadBudget::kBase / 4;
+
   qint32 marker_ = 0;
   qint32 areaSize_ = 0;
   QByteArray identifier_ = QByteArray(7, '\0');
   QByteArray thumbnail_;
   qint64 thumbnailAt_ = 0;
+  // The segment as read (a whole APP1 segment, its length field true), what the model held
+  // after reading it, and what reading it cost.
+  QByteArray original_;
+  QByteArray readFingerprint_;
+  qint64 readCost_ = 0;
 };

@@ -148,7 +148,7 @@ void CJPEG::read(meta::SourceFile& file) {
           x->readSegment(segment);
           exif_ = std::move(x);
           exifRead = true;
-          replaced_[i] = true;  // every Exif APP1 gives way to the one written anew
+          replaced_[i] = true;  // every Exif APP1 gives way to the one written
         }
         break;
       }
@@ -171,6 +171,8 @@ void CJPEG::read(meta::SourceFile& file) {
     exif_->ifd().Add(std::make_unique<CIFD>());
   }
   if (exif_->SubIFD().isEmpty()) exif_->SubIFD().Add(std::make_unique<CIFD>());
+  // That directory is no change of the block read: a save still gives it back as it was.
+  exif_->rememberAsRead();
 }
 
 bool CJPEG::damaged() const {
@@ -184,7 +186,7 @@ void CJPEG::WriteJPEG(const QString& Fichier) {
     throw AppError(errors::kInvalidArgument,
                    QStringLiteral("The metadata of %1 could not be read whole; it is not written back").arg(sourceFile_));
   // Every new segment is made before anything is written, so a refusal writes nothing.
-  const QByteArray app1 = exif_->segmentBytes();
+  const QByteArray app1 = exif_->segmentToWrite();
   const QByteArray app13 = iptc_.segmentBytes();
   const QByteArray com = comment_.segmentBytes();
 

@@ -1,7 +1,8 @@
 #pragma once
 // The JPEG format object: the segment scan, the metadata segments handed to their readers,
-// and a new file written with SOI, the metadata segments made anew, every other segment of
-// the source in order, and the compressed data, which is never decoded.
+// and a new file written with SOI, the metadata segments (the Exif block as it was read when
+// the save leaves it alone, the others made anew), every other segment of the source in
+// order, and the compressed data, which is never decoded.
 #include <QList>
 #include <QString>
 #include <memory>
@@ -53,7 +54,7 @@ class CJPEG : public MetadataFormat {
   bool headCut_ = false;
   meta::ReadBudget budget_;
   QList<CMarker> markers_;
-  QList<bool> replaced_;  // per marker: produced anew, not copied
+  QList<bool> replaced_;  // per marker: written by its metadata object, not copied here
   std::unique_ptr<CExifJPEG> exif_;
   CIPTC iptc_;
   CJFIF jfif_;

@@ -28,12 +28,9 @@ cmake --build "$build" -j "$jobs"
 
 seeds="$build/seeds"
 mkdir -p "$seeds"/{exif_segment,jpeg,tiff,png,gif}
-goexif=/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif
-if [ -d "$goexif" ]; then
-  cp -n "$goexif"/samples/*.jpg "$goexif"/sample1.jpg "$goexif"/corrupt/* "$seeds/jpeg/" 2>/dev/null || true
-  # The Exif segments alone.
-  for f in "$goexif"/samples/*.jpg "$goexif"/sample1.jpg; do
-    python3 - "$f" "$seeds/exif_segment/$(basename "$f").app1" <<'PY' || true
+# The Exif segment of a JPEG file alone.
+exif_segment() {
+  python3 - "$1" "$2" <<'PY' || true
 import struct, sys
 b = open(sys.argv[1], 'rb').read()
 i = 2
@@ -44,11 +41,28 @@ while i + 4 <= len(b) and b[i] == 0xFF:
     if m == 0xDA: break
     i += 2 + n
 PY
+}
+goexif=/usr/share/gocode/src/github.com/rwcarlsen/goexif/exif
+if [ -d "$goexif" ]; then
+  cp -n "$goexif"/samples/*.jpg "$goexif"/sample1.jpg "$goexif"/corrupt/* "$seeds/jpeg/" 2>/dev/null || true
+  for f in "$goexif"/samples/*.jpg "$goexif"/sample1.jpg; do
+    exif_segment "$f" "$seeds/exif_segment/$(basename "$f").app1"
   done
 fi
+# The camera files of the tests, larger than an input may be: their Exif blocks.
+for f in "$root"/tests/fixtures/cameras/*.jpg; do
+  exif_segment "$f" "$seeds/exif_segment/$(basename "$f").app1"
+done
 convert=/usr/bin/convert
 if [ -x "$convert" ]; then
   "$convert" -size 16x12 gradient:red-blue -comment "Titre=seed" "$seeds/jpeg/seed.jpg"
+  # The camera blocks in a small picture.
+  for f in "$root"/tests/fixtures/cameras/*.jpg; do
+    app1="$seeds/exif_segment/$(basename "$f").app1"
+    if [ -s "$app1" ]; then
+      { head -c 2 "$seeds/jpeg/seed.jpg"; cat "$app1"; tail -c +3 "$seeds/jpeg/seed.jpg"; } >"$seeds/jpeg/camera-$(basename "$f")"
+    fi
+  done
   "$convert" -size 24x16 plasma:fractal -interlace Plane "$seeds/jpeg/progressive.jpg"
   { cat "$seeds/jpeg/seed.jpg"; printf 'trailer of another program'; } >"$seeds/jpeg/trailer.jpg"
   "$convert" -size 16x12 gradient: -endian LSB -compress none "$seeds/tiff/ii.tif"

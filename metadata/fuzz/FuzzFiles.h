@@ -5,7 +5,9 @@
 // write does not mean to change (the compressed data and the other segments of a JPEG,
 // the strips of a TIFF, the chunks of a PNG other than its texts, the blocks of a GIF other
 // than its comments, the bytes after a PNG's or a GIF's end) must come out byte for byte,
-// an end marker being added only to compressed data that holds none. A damaged input must
+// an end marker being added only to compressed data that holds none. The harnesses leave a
+// JPEG's Exif block alone: it must come out byte for byte too, right after SOI, or as the
+// empty block for a file without one. A damaged input must
 // never be written. Every read must stay within the library's memory bound: 64 MB plus 4
 // times the size of the input, counted on the live heap by hooks of the sanitizer's
 // allocator.
@@ -179,21 +181,35 @@ inline bool holdsEndMarker(const QByteArray& d) {
   return false;
 }
 
-// The segments a save makes anew: Exif APP1, APP13, COM.
-inline bool jpegRemade(const QByteArray& segment) {
-  const uchar m = uchar(segment[1]);
-  return m == 0xFE || m == 0xED || (m == 0xE1 && segment.mid(4, 6) == QByteArray("Exif\0\0", 6));
+inline bool isExifSegment(const QByteArray& segment) {
+  return uchar(segment[1]) == 0xE1 && segment.mid(4, 6) == QByteArray("Exif\0\0", 6);
 }
 
-inline bool jpegKept(const QByteArray& in, const QByteArray& out) {
+// The segments a save writes itself, in its own place: Exif APP1, APP13, COM.
+inline bool jpegRemade(const QByteArray& segment) {
+  const uchar m = uchar(segment[1]);
+  return m == 0xFE || m == 0xED || isExifSegment(segment);
+}
+
+// exifAsRead: the Exif block was left alone and is one the library hands on as read (not
+// one that cost its read far more than its bytes).
+inline bool jpegKept(const QByteArray& in, const QByteArray& out, bool exifAsRead) {
   const auto a = jpegParts(in), b = jpegParts(out);
   if (!a || !b) return false;
   QList<QByteArray> kept, copied;
-  for (const QByteArray& s : a->segments)
+  QByteArray exif;  // the last Exif block of the input: the one read
+  for (const QByteArray& s : a->segments) {
     if (!jpegRemade(s)) kept.append(s);
+    else if (isExifSegment(s)) exif = s;
+  }
   for (const QByteArray& s : b->segments)
     if (!jpegRemade(s)) copied.append(s);
   if (kept != copied) return false;
+  // The block right after SOI: as it was, or the empty block of a file without one.
+  static const QByteArray empty = QByteArray("\xFF\xE1\x00\x1C" "Exif\0\0II\x2A\0\x08\0\0\0", 18) + QByteArray(12, '\0');
+  if (b->segments.isEmpty() || !isExifSegment(b->segments.first())) return false;
+  if (exif.isEmpty() && b->segments.first() != empty) return false;
+  if (!exif.isEmpty() && exifAsRead && b->segments.first() != exif) return false;
   const QByteArray eoi("\xFF\xD9", 2);
   return b->data == a->data || (b->data == a->data + eoi && !holdsEndMarker(a->data));
 }
@@ -332,9 +348,9 @@ inline bool gifKept(const QByteArray& in, const QByteArray& out) {
 }
 
 // What a write of a file of this type must keep from the input.
-inline bool kept(qint32 type, const QByteArray& in, const QByteArray& out) {
+inline bool kept(qint32 type, const QByteArray& in, const QByteArray& out, bool exifAsRead) {
   switch (type) {
-    case CImage::JPEG: return jpegKept(in, out);
+    case CImage::JPEG: return jpegKept(in, out, exifAsRead);
     case CImage::TIFF: return tiffKept(in, out);
     case CImage::PNG: return pngKept(in, out);
     case CImage::GIF: return gifKept(in, out);
@@ -372,7 +388,8 @@ void roundTrip(const uint8_t* data, size_t size, const char* extension, Edit edi
     return;
   }
   if (damaged) std::abort();  // a file that does not read whole is never written
-  if (!kept(img.ImageType(), input, readBack(path))) std::abort();
+  const bool exifAsRead = img.jpeg() && !img.jpeg()->EXIF().costlyToRead();
+  if (!kept(img.ImageType(), input, readBack(path), exifAsRead)) std::abort();
   CImage again;
   try {
     again.ReadImage(path);

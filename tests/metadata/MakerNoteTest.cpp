@@ -376,11 +376,16 @@ class MakerNoteFile : public Fresh {
     testenv::writeFile(f, mt::spliceAfterSoi(mt::smallJpeg(), segment));
     return f;
   }
-  // Reads and saves the file, and reads it again.
+  // Reads and saves the file with its Exif block laid out anew, and reads it again. A save
+  // that leaves the block alone gives it back as read, where nothing moves; the layout runs
+  // for a block the save changes. The change here is the marker set as the layout sets it,
+  // so that the layout's result is what it would be for the block as read.
   CImage save(const QString& f) {
     CImage img;
     img.ReadImage(f);
     EXPECT_FALSE(img.ImageProps()->damaged());
+    img.jpeg()->EXIF().setMarker(0xE1FF);
+    EXPECT_FALSE(img.jpeg()->EXIF().keptAsRead());
     EXPECT_TRUE(img.WriteImage(f)) << img.lastError().toStdString();
     CImage again;
     again.ReadImage(f);
