@@ -637,7 +637,7 @@ TEST_F(DecodeHelper, MadeFilesOpenOrAreRefusedEachWithItsReason) {
       int format = 0;
       const bool opened = headerOnly ? IO_LoadHeader(c.file, h, format) : IO_LoadImage(c.file, h);
       if (c.outcome == Opens) {
-        ASSERT_TRUE(opened) << Error_GetLast().toStdString();
+        EXPECT_TRUE(opened) << Error_GetLast().toStdString();
         EXPECT_EQ(Info_Width(h), c.width);
         EXPECT_EQ(Warning_GetLast(), says);
       } else {
