@@ -54,7 +54,7 @@ Preview buildPreview(const QString& path) {
   ImageHandle image = nullptr;
   int flags = 0;
   if (FreeImage_HasPixels(header)) {
-    // A format read whole even when asked for its header only.
+    // A format read whole even when asked for its header only (a progressive JPEG).
     std::swap(image, header);
   } else {
     if (Info_ALL(header, info)) flags = thumbnailLoadFlags(format, info.width, info.height);

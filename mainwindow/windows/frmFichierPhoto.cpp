@@ -843,15 +843,15 @@ void pixelsLoaded(ImageHandle image, bool ok, double landedMsAgo) {
 // the decoder's own reduced decode, just large enough for the size `fit` gives the image
 // in the window, makes `first` (at that size) at once, and
 // the whole image follows in the background (IO_LoadPixelsLater); anything else is
-// decoded whole. `warning` receives what the decoder said of a damaged file. False with
-// the kit's error.
+// decoded whole, a progressive JPEG too (any picture of it reads every scan). `warning`
+// receives what the decoder said of a damaged file. False with the kit's error.
 bool openImage(const QString& path, const std::function<QSize(int, int)>& fit, ImageHandle& image, QImage& first,
                QString& warning) {
   ImageHandle header = nullptr;
   int format = imageformat::Unknown;
   if (!IO_LoadHeader(path, header, format)) return false;
   if (FreeImage_HasPixels(header)) {
-    // A format read whole even when asked for its header only.
+    // A format read whole even when asked for its header only (a progressive JPEG).
     image = header;
     warning = Warning_GetLast();
     return true;

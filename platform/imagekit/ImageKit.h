@@ -75,7 +75,8 @@ bool IO_LoadImage(const QString& path, ImageHandle& handle, int format = -1, int
 // fraction of the time. The image has no pixels: Info_ALL gives its facts (pixel address
 // 0) and the Metadata_* functions read it; it is for looking at, not for pictures or
 // effects. format receives the file's format (the imageformat numbers). A failure reads
-// as IO_LoadImage's.
+// as IO_LoadImage's. A JPEG in several scans (progressive) comes whole, pixels and all:
+// the image library reads every scan of it even for its header.
 bool IO_LoadHeader(const QString& path, ImageHandle& handle, int& format);
 // The second step of opening a photo in two: `handle`, read by IO_LoadHeader from `path`,
 // gets its pixels from a decode that goes on in the background (a helper of its own)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <cmath>
 #include <cstring>
@@ -510,10 +511,12 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
     kittest::addExif(file, exif);
   }
   testenv::writeFile(path("huge.jpg"), QByteArray("\xFF\xD8\xFF\xC2\x00\x11\x08\xFF\xFF\xFF\xFF\x03"
-                                                  "\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21) + QByteArray(64, '\0'));
+                                                  "\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21) + QByteArray(2200000, '\0'));
   testenv::writeFile(path("short.tif"), kittest::tiffStrip(20000, 20000, 1, 2, 64));
   const std::vector<Case> cases = {
-      // The header of a 30 GB image; a progressive JPEG's of 65535 x 65535 pixels.
+      // The header of a 30 GB image; a progressive JPEG's of 65535 x 65535 pixels, with
+      // as many bytes after it as a scan of its image could hold (a few bytes claiming as
+      // much are damaged).
       {kittest::hugePng(path("huge.png")), true, nullptr, true, true},
       {path("huge.jpg"), true, nullptr, true, true},
       // A chunk that claims 2 GB in a file of 83 bytes (the image library allocates and
@@ -562,6 +565,103 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
   EXPECT_FALSE(Error_LoadTooLarge());
   IO_DestroyImage(h);
   IO_DestroyImage(a);
+}
+
+// Made files of the kinds that opened wrong: valid bitmaps refused or shown black, tiny
+// compressed files that claim huge images (each refused before anything is allocated: the
+// helper's peak stays small and the reason is the header's, given before any decoder
+// runs), and bitmaps that claim more than they hold or hold less than they claim.
+TEST_F(DecodeHelper, MadeFilesOpenOrAreRefusedEachWithItsReason) {
+  enum Outcome { Opens, Damaged };
+  struct Case {
+    const char* name;
+    QString file;
+    Outcome outcome;
+    const char* says;  // the start of the reason of a refusal, or the warning of a file that opens
+    int width = 0;     // of an image that opens
+  };
+  auto write = [this](const char* name, const QByteArray& bytes) {
+    testenv::writeFile(path(QLatin1String(name)), bytes);
+    return path(QLatin1String(name));
+  };
+  // 7000 x 5000 pixels of 16 bits with the fifth bitmap header: Qt's reader makes a
+  // picture of 140 MB of it.
+  QFile v5(path("v5.bmp"));
+  ASSERT_TRUE(v5.open(QIODevice::WriteOnly));
+  v5.write(kittest::bmpHeader(7000, 5000, 16, 0, 124));
+  const QByteArray row(7000 * 2, '\x55');
+  for (int y = 0; y < 5000; ++y) v5.write(row);
+  v5.close();
+  // 32 bits without bit fields, the fourth byte 0 (as most programs write them); then one
+  // whose fourth bytes are alpha.
+  QByteArray plain32 = kittest::bmpHeader(8, 4, 32), alpha32 = plain32;
+  for (int i = 0; i < 32; ++i) {
+    plain32 += QByteArray("\x32\x64\xC8\x00", 4);  // blue, green, red, unused
+    alpha32 += QByteArray("\x32\x64\xC8", 3) + char(i * 8);
+  }
+  // 64 x 48 pixels of 24 bits, three quarters of them there.
+  const QByteArray cut = kittest::bmpHeader(64, 48, 24) + QByteArray(64 * 3 * 36, '\x7F');
+  QByteArray zeroBits = kittest::bmpHeader(1, 1, 0) + QByteArray(4, '\0');
+  const std::vector<Case> cases = {
+      {"fifth header, 7000 x 5000", path("v5.bmp"), Opens, "", 7000},
+      {"32 bits, fourth byte unused", write("plain32.bmp", plain32), Opens, "", 8},
+      {"32 bits with alpha", write("alpha32.bmp", alpha32), Opens, "", 8},
+      {"bitmap cut short", write("cut.bmp", cut), Opens, "BMP: Premature end of BMP file", 64},
+      {"JPEG, progressive, claiming 20000 x 20000",
+       kittest::tinyJpeg(path("progressive.jpg"), 20000, 20000, 75 | JPEG_PROGRESSIVE), Damaged,
+       "a file of %1 bytes cannot hold its 20000 x 20000 pixels: Huffman-coded JPEG data for them takes at least"},
+      {"JPEG, baseline, claiming 20000 x 20000", kittest::tinyJpeg(path("baseline.jpg"), 20000, 20000, 75), Damaged,
+       "a file of %1 bytes cannot hold its 20000 x 20000 pixels: Huffman-coded JPEG data for them takes at least"},
+      {"TIFF in LZW claiming 20000 x 20000", write("lzw.tif", kittest::tiffStrip(20000, 20000, 5, 2, 230)), Damaged,
+       "a file of %1 bytes cannot hold its 20000 x 20000 pixels: LZW data for them takes at least 439561"},
+      {"TIFF in Deflate claiming 20000 x 20000", write("zip.tif", kittest::tiffStrip(20000, 20000, 8, 2, 230)),
+       Damaged,
+       "a file of %1 bytes cannot hold its 20000 x 20000 pixels: Deflate data for them takes at least 1162791"},
+      {"bitmap of 0 bits a pixel", write("zero.bmp", zeroBits), Damaged, "its header gives 0 bits a pixel"},
+      {"bitmap of 118 bytes claiming 65535 x 65535",
+       write("claims.bmp", kittest::bmpHeader(65535, 65535, 32) + QByteArray(64, '\x40')), Damaged,
+       "a file of 118 bytes cannot hold the 17179344900 bytes of its 65535 x 65535 pixels"},
+  };
+  ASSERT_EQ(QFileInfo(cases[8].file).size(), 58);
+  const QByteArray asan = qgetenv("ASAN_OPTIONS");
+  qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=0");
+  imagekit::decoding::setTimeLimit(10000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString says = QString::fromUtf8(c.says);
+    if (says.contains(u'%')) says = says.arg(QFileInfo(c.file).size());
+    for (bool headerOnly : {false, true}) {
+      // A helper of its own, whose whole life is this file.
+      imagekit::decoding::stopHelper();
+      ImageHandle h = nullptr;
+      int format = 0;
+      const bool opened = headerOnly ? IO_LoadHeader(c.file, h, format) : IO_LoadImage(c.file, h);
+      if (c.outcome == Opens) {
+        EXPECT_TRUE(opened) << Error_GetLast().toStdString();
+        EXPECT_EQ(Info_Width(h), c.width);
+        EXPECT_EQ(Warning_GetLast(), says);
+      } else {
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(Error_LoadTooLarge());
+        EXPECT_TRUE(Error_GetLast().contains(QStringLiteral("cannot read the ")));
+        EXPECT_TRUE(Error_GetLast().contains(" (" + says)) << Error_GetLast().toStdString();
+        imagekit::decoding::stopHelper();
+        EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 100 * 1024);
+      }
+      IO_DestroyImage(h);
+    }
+  }
+  qputenv("ASAN_OPTIONS", asan);
+  // The unused fourth byte makes no transparent picture; alpha in use stays alpha.
+  for (const auto& [file, alpha] : {std::pair{cases[1].file, 255}, std::pair{cases[2].file, 0}}) {
+    ImageHandle h = nullptr;
+    ASSERT_TRUE(IO_LoadImage(file, h));
+    QImage picture;
+    ASSERT_TRUE(Convert_ImageToPicture(h, picture));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 3)), alpha) << file.toStdString();
+    if (alpha) EXPECT_EQ(picture.pixel(0, 0), qRgb(0xC8, 0x64, 0x32));
+    IO_DestroyImage(h);
+  }
 }
 
 TEST(DecodeLimit, AnImageFitsByItsBytesAndThoseOfItsPicture) {

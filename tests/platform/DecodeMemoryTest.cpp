@@ -126,7 +126,31 @@ TEST(DecodeAllowance, ValidImagesGetWhatTheirKindNeedsAndDamagedOnesNoMore) {
        20000, 0, true},
       {"TIFF strip without compression, whole", kittest::tiffStrip(200, 100, 1, 2, 60000), 60144, FIF_TIFF, 200, 100,
        0, false},
-      {"TIFF strip in LZW", kittest::tiffStrip(20000, 20000, 5, 2, 16), 200, FIF_TIFF, 20000, 20000, 0, false},
+      // Compressed pixels: a file far below what their coding can hold them in is damaged
+      // (a 334-byte JPEG claiming 20000 x 20000 pixels cost gigabytes).
+      {"TIFF strip in LZW, 1 / 2730 of its pixels' bytes", kittest::tiffStrip(2730, 100, 5, 2, 16), 100 * 3 + 144,
+       FIF_TIFF, 2730, 100, 0, false},
+      {"TIFF strip in LZW, claiming 20000 x 20000", kittest::tiffStrip(20000, 20000, 5, 2, 16), 200, FIF_TIFF,
+       20000, 20000, 0, true},
+      {"TIFF strip in Deflate, claiming 20000 x 20000", kittest::tiffStrip(20000, 20000, 8, 2, 16), 200, FIF_TIFF,
+       20000, 20000, 0, true},
+      {"TIFF strip in PackBits, claiming 20000 x 20000", kittest::tiffStrip(20000, 20000, 32773, 2, 16), 200,
+       FIF_TIFF, 20000, 20000, 0, true},
+      // At least a bit a block in a Huffman-coded JPEG's first scan: 1 + 1/4 + 1/4 blocks a
+      // 16 x 16 square of pixels at 4:2:0; one component's blocks when it is alone in it.
+      {"progressive JPEG of 334 bytes claiming 20000 x 20000",
+       jpegHead(0xC2, 20000, 20000, {0x22, 0x11, 0x11}, {}, scan(3)), 334, FIF_JPEG, 20000, 20000,
+       uint64_t(20000) * 20000 * 3, true},
+      {"baseline JPEG cut to 0.4 bits a block",
+       jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, scan(3)), 30000, FIF_JPEG, 6000, 4000, 0, true},
+      {"baseline JPEG cut to half a bit a block, whose luminance alone is in its first scan",
+       jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, scan(1)), 23500, FIF_JPEG, 6000, 4000,
+       uint64_t(6000) * 4000 * 3, false},
+      {"a camera JPEG cut in half", jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, scan(3)), 2000000, FIF_JPEG,
+       6000, 4000, 0, false},
+      // Arithmetic coding may spend less than a bit a block.
+      {"arithmetic-coded JPEG of 334 bytes", jpegHead(0xC9, 20000, 20000, {0x22, 0x11, 0x11}, {}, scan(3)), 334,
+       FIF_JPEG, 20000, 20000, 0, false},
       {"TIFF of sub-sampled YCbCr", kittest::tiffStrip(20000, 20000, 1, 6, 16), 200, FIF_TIFF, 20000, 20000, 0,
        false},
   };

@@ -94,6 +94,14 @@ TEST_F(JpegDecode, APhotoOpensToThePixelsOfLibjpegsAccurateDecode) {
     ASSERT_TRUE(IO_LoadImage(file, h)) << Error_GetLast().toStdString();
     EXPECT_EQ(largestDifference(ours(h), magick(file, path("magick.png"))), 0);
     IO_DestroyImage(h);
+    // Read for its header, a JPEG in several scans comes whole: the library reads every
+    // scan of it either way. The same accurate decode.
+    int format = 0;
+    ASSERT_TRUE(IO_LoadHeader(file, h, format)) << Error_GetLast().toStdString();
+    const bool progressive = (c.saveFlags & JPEG_PROGRESSIVE) != 0;
+    EXPECT_EQ(FreeImage_HasPixels(h) != 0, progressive);
+    if (progressive) EXPECT_EQ(largestDifference(ours(h), magick(file, path("magick.png"))), 0);
+    IO_DestroyImage(h);
     // Reduced by the decoder to half its size, as the search window's thumbnails are.
     ASSERT_TRUE(IO_LoadImage(file, h, imageformat::JPEG, jpegReducedTo(320)));
     ASSERT_EQ(Info_Width(h), 320);

@@ -214,24 +214,50 @@ inline QString lyingChunkAfterImagePng(const QString& path) {
   return path;
 }
 
-// The 54-byte header of a BMP (BITMAPINFOHEADER) whose pixels follow it.
-inline QByteArray bmpHeader(qint32 width, qint32 height, int bpp, quint32 compression = 0) {
-  QByteArray h(54, '\0');
+// The header of a BMP whose pixels follow it: 54 bytes (BITMAPINFOHEADER), or with the
+// bitmap header of `infoSize` bytes (124: the fifth version, which FreeImage refuses).
+inline QByteArray bmpHeader(qint32 width, qint32 height, int bpp, quint32 compression = 0, int infoSize = 40) {
+  QByteArray h(14 + infoSize, '\0');
   auto put = [&h](int at, quint32 v, int n) {
     for (int i = 0; i < n; ++i) h[at + i] = char(v >> (8 * i));
   };
   h[0] = 'B';
   h[1] = 'M';
   const quint64 stride = (quint64(width) * quint64(bpp) + 31) / 32 * 4;
-  put(2, quint32(std::min<quint64>(54 + stride * quint64(std::abs(height)), 0xFFFFFFFFu)), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
+  put(2, quint32(std::min<quint64>(14 + infoSize + stride * quint64(std::abs(height)), 0xFFFFFFFFu)), 4);
+  put(10, quint32(14 + infoSize), 4);
+  put(14, quint32(infoSize), 4);
   put(18, quint32(width), 4);
   put(22, quint32(height), 4);
   put(26, 1, 2);
   put(28, quint32(bpp), 2);
   put(30, compression, 4);
   return h;
+}
+
+// A JPEG of a few hundred bytes (16 x 16 pixels, saved with `flags`) whose frame header
+// then claims `width` x `height` pixels.
+inline QString tinyJpeg(const QString& path, int width, int height, int flags) {
+  ImageHandle img = nullptr;
+  IO_CreateNew(img, 16, 16, 24);
+  IO_SaveImage(img, path, imageformat::JPEG, flags, true);
+  IO_DestroyImage(img);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite)) return path;
+  QByteArray bytes = f.readAll();
+  for (qsizetype i = 2; i + 9 < bytes.size(); ++i) {
+    const auto m = static_cast<unsigned char>(bytes[i + 1]);
+    if (bytes[i] == '\xFF' && (m == 0xC0 || m == 0xC2)) {
+      bytes[i + 5] = char(height >> 8);
+      bytes[i + 6] = char(height);
+      bytes[i + 7] = char(width >> 8);
+      bytes[i + 8] = char(width);
+      break;
+    }
+  }
+  f.seek(0);
+  f.write(bytes);
+  return path;
 }
 
 // A 118-byte BMP whose header says 23 170 x 23 170 pixels of 32 bits (2 GB), stored as

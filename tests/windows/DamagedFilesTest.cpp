@@ -283,15 +283,24 @@ TEST_F(DamagedFilesTest, TooLargeOrDamagedFilesSayWhichAndLeaveTheJob) {
   const QString huge = kittest::hugePng(path("huge.png"));
   const QString chunk = kittest::lyingChunkPng(path("chunk.png"));
   const QString bmp = kittest::shortBmp(path("short.bmp"));
+  const QString jpeg = kittest::tinyJpeg(path("tiny.jpg"), 20000, 20000, 75 | JPEG_PROGRESSIVE);
+  const QString jpegSize = QString::number(QFileInfo(jpeg).size());
   // Too large: an image whose own size passes the limit. Damaged: a file that claims more
-  // than its size can hold (a chunk of 2 GB in 83 bytes, 2 GB of pixels in 118 bytes).
-  for (const Case& c : {Case{huge, "IO_LoadImage: the image in " + huge + " is too large for this computer", kTooLarge},
-                        Case{chunk, "IO_LoadImage: cannot read the PNG image in " + chunk, kNotAnImage},
-                        Case{bmp, "IO_LoadImage: cannot read the BMP image in " + bmp, kNotAnImage}}) {
+  // than its size can hold (a chunk of 2 GB in 83 bytes, 2 GB of pixels in 118 bytes, the
+  // Huffman-coded scans of 20000 x 20000 pixels in a few hundred), with the reason.
+  for (const Case& c :
+       {Case{huge, "IO_LoadImage: the image in " + huge + " is too large for this computer", kTooLarge},
+        Case{chunk, "IO_LoadImage: cannot read the PNG image in " + chunk, kNotAnImage},
+        Case{bmp, "IO_LoadImage: cannot read the BMP image in " + bmp + " (a file of 118 bytes cannot hold the",
+             kNotAnImage},
+        Case{jpeg,
+             "IO_LoadImage: cannot read the JPEG image in " + jpeg + " (a file of " + jpegSize +
+                 " bytes cannot hold its 20000 x 20000 pixels: Huffman-coded JPEG data for them takes at least",
+             kNotAnImage}}) {
     // A helper of its own, whose whole life is this file.
     imagekit::decoding::stopHelper();
     expectLoadError(c.file, c.error, c.why);
-    EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 1024 * 1024);
+    EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 100 * 1024);
   }
 }
 
@@ -342,6 +351,20 @@ TEST_F(DamagedFilesTest, APhotoCutShortOpensAndTheUserIsTold) {
   open(path("whole.jpg"));
   EXPECT_TRUE(std::none_of(ui().calls().begin(), ui().calls().end(),
                            [](const auto& c) { return c.title == "Image incomplète"; }));
+
+  // A bitmap cut short, as a TIFF or a JPEG: its missing rows blank, and the user is told.
+  ui().clearCalls();
+  const QString bmp = path("cut.bmp");
+  testenv::writeFile(bmp, kittest::bmpHeader(320, 240, 24) + QByteArray(320 * 3 * 200, '\x7F'));
+  open(bmp);
+  EXPECT_EQ(job.PathOrigine, bmp);
+  EXPECT_EQ(Info_Width(job.ImageTravail), 320);
+  const auto& bmpCalls = ui().calls();
+  const auto bmpWarning =
+      std::find_if(bmpCalls.begin(), bmpCalls.end(), [](const auto& c) { return c.title == "Image incomplète"; });
+  ASSERT_NE(bmpWarning, bmpCalls.end());
+  EXPECT_EQ(bmpWarning->text, "Le fichier " + bmp + " semble incomplet ou abîmé :\r\nBMP: Premature end of BMP file\r\n"
+                                                    "L'image est ouverte telle qu'elle a pu être lue.");
 }
 
 TEST_F(DamagedFilesTest, AnExifNumberThatTrappedTheOldFormattingOpens) {

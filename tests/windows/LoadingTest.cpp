@@ -40,7 +40,7 @@ QString programJpeg(const QString& path, int width, int height) {
 
 // A camera-sized photo with detail, its EXIF block and a comment: larger than the main
 // window shows it, so it opens in two steps.
-QString largePhoto(const QString& path) {
+QString largePhoto(const QString& path, int saveFlags = 90) {
   ImageHandle h = nullptr;
   IO_CreateNew(h, 2400, 1600, 24);
   for (unsigned y = 0; y < 1600; ++y) {
@@ -48,7 +48,7 @@ QString largePhoto(const QString& path) {
     for (unsigned x = 0; x < 2400 * 3; ++x) row[x] = BYTE((x * 7 + y * 3) ^ (x * y >> 6));
   }
   Metadata_Set_Comments(h, QStringLiteral("Frustule de diatomée"));
-  IO_SaveImage(h, path, imageformat::JPEG, 90, true);
+  IO_SaveImage(h, path, imageformat::JPEG, saveFlags, true);
   IO_DestroyImage(h);
   kittest::addExif(path, kittest::exifBlock({{0x010F, 2, "Nikon"}, {0x0110, 2, "Coolpix 4500"}},
                                             {{0x920A, 5, {}, 314, 10}, {0x829D, 5, {}, 56, 10}}));
@@ -137,6 +137,27 @@ TEST_F(LoadingTest, ALargePhotoShowsTheDecodersReducedPictureFirstThenTheWholeIm
   EXPECT_TRUE(f->imaOrigine->picture().isNull());  // drawn from the working image now
   EXPECT_NE(f->imaOrigine->changes(), 0);
   EXPECT_TRUE(QRegularExpression("^charg\\. = \\d+ ms$").match(f->lblTickCount->text()).hasMatch());
+}
+
+// A progressive photo: any picture of it, even a reduced one, reads every scan; the
+// whole image comes first, from the one decode, its metadata with it.
+TEST_F(LoadingTest, AProgressivePhotoComesWholeFromOneDecode) {
+  const QString p = largePhoto(path("progressive.jpg"), 90 | JPEG_PROGRESSIVE);
+  frmFichierPhoto* f = mainWindow();
+  // A decode left to the background would wait until the end of the test.
+  imagekit::decoding::holdBackground(true);
+  open(p);
+  EXPECT_FALSE(Info_PixelsPending(job.ImageTravail));
+  EXPECT_EQ(job.PathOrigine, p);
+  EXPECT_EQ(job.EtapeTravail, 1);
+  EXPECT_TRUE(QRegularExpression("^charg\\. = \\d+ ms$").match(f->lblTickCount->text()).hasMatch());
+  FIBITMAP* here = decodedHere(p, JPEG_ACCURATE);
+  EXPECT_TRUE(samePixels(job.ImageTravail, here));
+  FreeImage_Unload(here);
+  EXPECT_TRUE(job.TexteExif1.contains(QStringLiteral("Coolpix 4500"))) << job.TexteExif1.toStdString();
+  QString comment;
+  ASSERT_TRUE(Metadata_Get_Comments(job.ImageTravail, comment));
+  EXPECT_EQ(comment, QStringLiteral("Frustule de diatomée"));
 }
 
 TEST_F(LoadingTest, AResizeStartedRightAfterOpeningWaitsForTheWholeImage) {

@@ -29,9 +29,18 @@ bool isFrame(unsigned char m) {
 ImageFacts jpegFacts(const unsigned char* b, size_t n) {
   if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return {};
   ImageFacts facts;
-  int components = 0;
-  bool progressive = false, severalScans = false;
+  int components = 0, ids[4] = {}, h[4] = {}, v[4] = {}, maxH = 1, maxV = 1;
+  bool progressive = false, huffman = false;
   uint64_t coefficients = 0;
+  auto up = [](uint64_t a, uint64_t d) { return (a + d - 1) / d; };
+  // The 8 x 8 blocks of component c in a scan of its own, as the library counts them (a
+  // scan of several components counts whole MCUs).
+  auto blocksOf = [&](int c) {
+    return up(up(uint64_t(facts.width) * h[c], uint64_t(maxH)), 8) *
+           up(up(uint64_t(facts.height) * v[c], uint64_t(maxV)), 8);
+  };
+  uint64_t firstScanBlocks = 0;
+  size_t scanStart = 0;
   size_t pos = 2;
   for (;;) {
     // Bytes between segments are skipped, as the library does (with a warning).
@@ -44,8 +53,23 @@ ImageFacts jpegFacts(const unsigned char* b, size_t n) {
     const size_t len = be16(b + pos);
     if (len < 2 || len > n - pos) break;
     if (marker == 0xDA) {
+      if (!facts.known) break;
       // The first scan: with fewer components than the frame, the image comes in several.
-      severalScans = len >= 3 && b[pos + 2] < components;
+      const int inScan = len >= 3 ? b[pos + 2] : 0;
+      facts.severalScans = len >= 3 && inScan < components;
+      if (inScan >= 1 && inScan <= 4 && len >= size_t(3 + 2 * inScan)) {
+        uint64_t mcuBlocks = 0;
+        for (int i = 0; i < inScan; ++i)
+          for (int c = 0; c < components; ++c)
+            if (ids[c] == b[pos + 3 + 2 * i]) {
+              mcuBlocks += uint64_t(h[c]) * v[c];
+              if (inScan == 1) firstScanBlocks = blocksOf(c);
+            }
+        if (inScan > 1)
+          firstScanBlocks =
+              up(uint64_t(facts.width), 8 * uint64_t(maxH)) * up(uint64_t(facts.height), 8 * uint64_t(maxV)) * mcuBlocks;
+      }
+      scanStart = pos + len;
       break;
     }
     if (isFrame(marker) && !facts.known) {
@@ -55,8 +79,8 @@ ImageFacts jpegFacts(const unsigned char* b, size_t n) {
       components = f[5];
       if (width == 0 || height == 0 || components < 1 || components > 4 || len < size_t(8 + 3 * components))
         return {};
-      int h[4], v[4], maxH = 1, maxV = 1;
       for (int c = 0; c < components; ++c) {
+        ids[c] = f[6 + 3 * c];
         h[c] = f[7 + 3 * c] >> 4;
         v[c] = f[7 + 3 * c] & 15;
         if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4) return {};
@@ -68,9 +92,10 @@ ImageFacts jpegFacts(const unsigned char* b, size_t n) {
       facts.height = height;
       facts.bpp = components == 1 ? 8 : components == 4 ? 32 : 24;
       progressive = (marker & 3) == 2;  // SOF2, SOF6, SOF10, SOF14
+      // Huffman coding, sequential or progressive (the library reads no other with it).
+      huffman = marker == 0xC0 || marker == 0xC1 || marker == 0xC2;
       // Each component's 8 x 8 blocks of 64 two-byte coefficients, rounded up to whole
       // blocks of its sampling as the library lays them out.
-      auto up = [](uint64_t a, uint64_t d) { return (a + d - 1) / d; };
       for (int c = 0; c < components; ++c) {
         const uint64_t across = up(up(uint64_t(width) * h[c], uint64_t(maxH) * 8), h[c]) * h[c];
         const uint64_t down = up(up(uint64_t(height) * v[c], uint64_t(maxV) * 8), v[c]) * v[c];
@@ -83,7 +108,21 @@ ImageFacts jpegFacts(const unsigned char* b, size_t n) {
   // coefficients until its last scan: the library sets them aside as it starts decoding,
   // which FreeImage's read of the header does too. One scan is decoded a row of blocks at
   // a time.
-  if (progressive || severalScans) facts.workBytes = coefficients;
+  if (progressive || facts.severalScans) {
+    facts.severalScans = true;
+    facts.workBytes = coefficients;
+  }
+  // A Huffman-coded scan spends at least one bit on each of its blocks. With no scan
+  // found, the fewest blocks a first scan could have: those of the smallest component.
+  if (facts.known && huffman) {
+    if (!scanStart) {
+      scanStart = n;
+      firstScanBlocks = blocksOf(0);
+      for (int c = 1; c < components; ++c) firstScanBlocks = std::min(firstScanBlocks, blocksOf(c));
+    }
+    facts.leastBytes = scanStart + up(firstScanBlocks, 8);
+    facts.coding = "Huffman-coded JPEG data";
+  }
   return facts;
 }
 
@@ -98,6 +137,7 @@ ImageFacts bmpFacts(const unsigned char* b, size_t n) {
   int64_t width, height;
   int bpp;
   uint64_t compression = 0;
+  const uint64_t offset = le32(b + 10);
   if (header == 12) {  // OS/2's first header
     width = int64_t(le16(b + 18));
     height = int64_t(le16(b + 20));
@@ -120,8 +160,11 @@ ImageFacts bmpFacts(const unsigned char* b, size_t n) {
   // Pixels as they are: no compression, or bit fields (a compression of 3 means Huffman
   // coding in OS/2's second header, of 64 bytes).
   const bool stored = compression == 0 || ((compression == 3 || compression == 6) && header != 64);
-  if (stored && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32))
-    facts.storedBytes = (uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4 * uint64_t(height);
+  if (stored && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) {
+    facts.leastBytes = capped((unsigned __int128)((uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4) * uint64_t(height));
+    if (offset) facts.pixelsEnd = capped((unsigned __int128)offset + facts.leastBytes);
+    facts.fourthByteUnused = bpp == 32 && compression == 0;
+  }
   return facts;
 }
 
@@ -172,10 +215,23 @@ ImageFacts tiffFacts(const unsigned char* b, size_t n) {
   facts.width = int64_t(width);
   facts.height = int64_t(height);
   facts.bpp = int(bits * samples);
-  // Uncompressed, and not sub-sampled YCbCr (which stores fewer bytes than its pixels).
-  if (compression == 1 && photometric != 6) {
-    const uint64_t row = planar == 2 ? (width * bits + 7) / 8 * samples : (width * bits * samples + 7) / 8;
-    facts.storedBytes = capped((unsigned __int128)row * height);
+  // Not sub-sampled YCbCr (which stores fewer bytes than its pixels): uncompressed, or
+  // in a coding whose largest expansion is known (Deflate: 1032 times; LZW: 12-bit codes
+  // of at most 4096 bytes; PackBits: 128 bytes from 2).
+  const uint64_t row = planar == 2 ? (width * bits + 7) / 8 * samples : (width * bits * samples + 7) / 8;
+  const uint64_t bytes = capped((unsigned __int128)row * height);
+  if (photometric != 6) {
+    auto coded = [&](uint64_t expansion, const char* coding) {
+      facts.leastBytes = (bytes + expansion - 1) / expansion;
+      facts.coding = coding;
+    };
+    switch (compression) {
+      case 1: facts.leastBytes = bytes; break;
+      case 5: coded(4096 * 8 / 12, "LZW data"); break;
+      case 8: case 32946: coded(1032, "Deflate data"); break;
+      case 32773: coded(64, "PackBits data"); break;
+      default: break;
+    }
   }
   return facts;
 }
@@ -206,7 +262,16 @@ uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage) {
 
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts) {
   // Half of them missing, or more: a file cut short by a little still opens, as it did.
-  return facts.known && facts.storedBytes / 2 > fileSize;
+  return facts.known && facts.leastBytes / 2 > fileSize;
+}
+
+std::string whyTooShort(uint64_t fileSize, const ImageFacts& facts) {
+  if (!tooShortForPixels(fileSize, facts)) return {};
+  const std::string file = "a file of " + std::to_string(fileSize) + " bytes cannot hold ";
+  const std::string pixels = std::to_string(facts.width) + " x " + std::to_string(facts.height) + " pixels";
+  if (!facts.coding) return file + "the " + std::to_string(facts.leastBytes) + " bytes of its " + pixels;
+  return file + "its " + pixels + ": " + facts.coding + " for them takes at least " +
+         std::to_string(facts.leastBytes) + " bytes";
 }
 
 }  // namespace decoder

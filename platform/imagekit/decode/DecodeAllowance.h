@@ -4,6 +4,7 @@
 // file. Runs in the helper (and its fuzzing build); pure functions, tested on their own.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace decoder {
 
@@ -13,9 +14,19 @@ struct ImageFacts {
   int64_t width = 0;
   int64_t height = 0;
   int bpp = 0;          // bits per pixel of the decoded image
-  // The bytes its pixels take in the file, for pixels stored as they are (a BMP or a
-  // TIFF without compression); 0 for compressed pixels.
-  uint64_t storedBytes = 0;
+  // The fewest bytes a file can hold its pixels in, from the start of the file: those of
+  // pixels stored as they are (a BMP or a TIFF without compression), else what their
+  // coding cannot go below (a Huffman-coded JPEG scan, at least one bit an 8 x 8 block;
+  // Deflate, LZW and PackBits, their largest expansion). 0 when nothing is known.
+  uint64_t leastBytes = 0;
+  const char* coding = nullptr;  // how the pixels are held, for leastBytes; null: as they are
+  // A BMP whose pixels are stored as they are: where they end in a whole file (0: not
+  // such a file), and whether its fourth byte is unused (32 bits, no bit fields).
+  uint64_t pixelsEnd = 0;
+  bool fourthByteUnused = false;
+  // A JPEG in several scans (progressive, or a component a scan): its whole image is
+  // kept as coefficients until the last scan, so even its header read reads every scan.
+  bool severalScans = false;
   // What a decoder of this kind keeps beside the image while it reads, from the header
   // on: the coefficients of a JPEG in several scans (a progressive one), all at once.
   uint64_t workBytes = 0;
@@ -33,9 +44,11 @@ ImageFacts readFacts(const unsigned char* data, size_t size, int format);
 enum class Stage { Header, Pixels };
 uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage);
 
-// Whether the file is far too short for the pixels its header claims, for pixels stored
-// as they are: such a file is damaged, and its image is never allocated.
+// Whether the file is far too short (less than half) for the pixels its header claims:
+// such a file is damaged, and its image is never allocated. whyTooShort says why, in
+// words; empty for a file that may hold its pixels.
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts);
+std::string whyTooShort(uint64_t fileSize, const ImageFacts& facts);
 
 // Bytes of an image of that size in the helper's answer or the program's 32-bit picture
 // of it, whichever is more.

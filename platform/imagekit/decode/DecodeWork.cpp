@@ -3,7 +3,9 @@
 #include <FreeImage.h>
 #include <tiffio.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -30,10 +32,9 @@ bool& reported() {
   return r;
 }
 
-// FreeImage's messages of one decode, "FORMAT: text", one a line; a file that repeats
-// itself cannot make the answer grow without end.
-void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
-  reported() = true;
+// The messages of one decode, FreeImage's and ours, "FORMAT: text", one a line; a file
+// that repeats itself cannot make the answer grow without end.
+void addMessage(FREE_IMAGE_FORMAT fif, const char* message) {
   std::string text = message ? message : "";
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   for (char& c : text)
@@ -47,6 +48,11 @@ void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
   if (all.size() > 16384 || text.empty()) return;
   if (!all.empty()) all += '\n';
   all += text;
+}
+
+void onMessage(FREE_IMAGE_FORMAT fif, const char* message) {
+  reported() = true;
+  addMessage(fif, message);
 }
 
 // The TIFF library FreeImage reads with writes its own complaints to the console unless
@@ -291,6 +297,22 @@ void refuseAsDamaged(const std::string& why) {
   if (refusal().empty()) refusal() = why;
 }
 
+// A 32-bit bitmap without bit fields keeps its fourth byte unused, most often 0: taken
+// for alpha, the picture would be wholly transparent. All of them 0, it is opaque.
+void opaqueUnlessAlpha(FIBITMAP* dib) {
+  if (!FreeImage_HasPixels(dib) || FreeImage_GetBPP(dib) != 32 || FreeImage_GetImageType(dib) != FIT_BITMAP) return;
+  const unsigned width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
+  for (unsigned y = 0; y < height; ++y) {
+    const BYTE* row = FreeImage_GetScanLine(dib, y);
+    for (unsigned x = 0; x < width; ++x)
+      if (row[4 * x + FI_RGBA_ALPHA]) return;
+  }
+  for (unsigned y = 0; y < height; ++y) {
+    BYTE* row = FreeImage_GetScanLine(dib, y);
+    for (unsigned x = 0; x < width; ++x) row[4 * x + FI_RGBA_ALPHA] = 0xFF;
+  }
+}
+
 }  // namespace
 
 void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
@@ -327,31 +349,42 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   } else if (knownFormat(request.format)) {
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
-  // The image as the file's header gives it, before any decoder reads the file: too
-  // large, or pixels stored as they are in a file far too short for them, it is refused
-  // here; else its decode may take what an image of its size and kind needs.
-  auto admit = [&](const ImageFacts& facts) {
-    if (!facts.known) return true;
-    if (!imageFits(facts.width, facts.height, facts.bpp)) {
-      refuseImage(facts.width, facts.height, facts.bpp);
-    } else if (tooShortForPixels(size, facts)) {
-      refuseAsDamaged("a file of " + std::to_string(size) + " bytes cannot hold the " +
-                      std::to_string(facts.storedBytes) + " bytes of its " + std::to_string(facts.width) + " x " +
-                      std::to_string(facts.height) + " pixels");
-    } else {
-      allow(allowance(size, facts, Stage::Header));
-    }
+  // The image as the file's header gives it, before any decoder reads the file: a file
+  // that cannot hold the pixels it claims is damaged (said first: a few bytes that claim
+  // a huge image are not a huge image); an image too large for this computer is refused.
+  auto judge = [&](const ImageFacts& f) {
+    if (!f.known) return true;
+    if (f.bpp < 1)
+      refuseAsDamaged("its header gives " + std::to_string(f.bpp) + " bits a pixel");
+    else if (const std::string why = whyTooShort(size, f); !why.empty())
+      refuseAsDamaged(why);
+    else if (!imageFits(f.width, f.height, f.bpp))
+      refuseImage(f.width, f.height, f.bpp);
+    return !refused();
+  };
+  // Else its decode may take what an image of its size and kind needs.
+  auto admit = [&](const ImageFacts& f) {
+    if (judge(f) && f.known) allow(allowance(size, f, Stage::Header));
     return !refused();
   };
   ImageFacts facts = readFacts(data, size, fif);
-  const bool headerOnly = (request.flags & FIF_LOAD_NOPIXELS) != 0;
+  int flags = request.flags;
+  // A JPEG in several scans is read whole even when only its header is asked for: the
+  // library's header read reads every scan, and the whole image costs little more.
+  if (fif == FIF_JPEG && facts.severalScans) flags &= ~FIF_LOAD_NOPIXELS;
+  const bool headerOnly = (flags & FIF_LOAD_NOPIXELS) != 0;
   // FreeImage failed this file once: it is not given it again in this process.
   bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
   if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
     // The image's size from FreeImage's own reading of the header, checked before a pixel
-    // is decoded.
-    if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
+    // is decoded. Not a JPEG's: its frame header was read above, and the library's header
+    // read of a JPEG in several scans reads every scan. Beside the image, the library
+    // keeps no more while it decodes a JPEG than while it reads its header (its
+    // coefficients and metadata): the allowance stays the header's.
+    const bool jpeg = fif == FIF_JPEG && facts.known;
+    if (jpeg) {
+    } else if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
       FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
       // (Asked first: a new allowance forgets what the last one refused.)
       if (refused()) {
@@ -360,10 +393,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
         facts.width = int64_t(FreeImage_GetWidth(header));
         facts.height = int64_t(FreeImage_GetHeight(header));
         facts.bpp = static_cast<int>(FreeImage_GetBPP(header));
-        if (!imageFits(facts.width, facts.height, facts.bpp))
-          refuseImage(facts.width, facts.height, facts.bpp);
-        else
-          allowPixels(size, facts);
+        if (judge(facts)) allowPixels(size, facts);
       } else {
         libraryFailed = true;
       }
@@ -373,26 +403,42 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
       allowPixels(size, facts);
     }
     if (!refused() && !libraryFailed) {
-      dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, request.flags));
+      dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, flags));
       libraryFailed = !dib && !refused();
     }
     if (dib && !refused() && headerOnly &&
         !imageFits(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib))))
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
+    if (dib && !refused() && fif == FIF_BMP && facts.fourthByteUnused) opaqueUnlessAlpha(dib);
   }
-  if (!dib && !refused() && (fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M'))) {
+  const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
+  const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
+  if (!dib && !refused() && bitmap) {
     // Bitmaps with the newer header versions are not read by FreeImage: Qt's reader
-    // decodes the whole picture, which is then copied into a bitmap.
-    const ImageFacts bitmap = fif == FIF_BMP ? facts : readFacts(data, size, FIF_BMP);
-    if (admit(bitmap)) allowPixels(size, bitmap);
+    // decodes the whole picture, which is then copied into a bitmap. Its picture may take
+    // what the image is allowed here (Qt's own limit, 128 MB, refused 34 MP bitmaps).
+    if (admit(bitmapFacts)) allowPixels(size, bitmapFacts);
     QImage img;
-    if (!refused() && img.loadFromData(data, static_cast<int>(std::min<size_t>(size, 0x7FFFFFFF)), "BMP")) {
+    if (!refused()) {
+      QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer, "BMP");
+      uint64_t most = imageByteLimit();
+      if (bitmapFacts.known) most = std::min(most, imageBytes(bitmapFacts.width, bitmapFacts.height, bitmapFacts.bpp));
+      reader.setAllocationLimit(static_cast<int>(std::min<uint64_t>(most / kMiB + 1, 0x7FFFFFFF)));
+      if (!reader.read(&img)) img = QImage();
+    }
+    if (!img.isNull()) {
       if (!imageFits(img.width(), img.height(), img.depth()))
         refuseImage(img.width(), img.height(), img.depth());
       else if ((dib = imagekit::fromQImage(img, true)))
         messages().clear();
     }
   }
+  // A bitmap cut short opens with its missing rows blank: the user is told, as of any
+  // other file cut short.
+  if (dib && !refused() && bitmap && bitmapFacts.pixelsEnd > size) addMessage(FIF_BMP, "Premature end of BMP file");
   im.format = static_cast<int32_t>(fif);
   // After a decode in which FreeImage failed or spoke, its next decode is a fresh helper's.
   im.libraryFailed = libraryFailed || reported();
