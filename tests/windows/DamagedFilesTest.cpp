@@ -73,9 +73,15 @@ struct StoppingDecoder {
   int limitMs;
   const char* cause;
 };
+// A stand-in that stops reads its request first: the file has then always been handed
+// over, and what the error says does not hang on whether the machine ran it before the
+// load's send (a stand-in dead by then "took no file").
+QByteArray stopsWith(const char* signal) {
+  return QByteArray("head -c 1 <&3 >/dev/null; kill -") + signal + " $$";
+}
 // One that crashes, one that never answers: only its limit ends it (the others end at
 // once, far within theirs).
-const StoppingDecoder kCrashes{"segmentation fault", "kill -SEGV $$", 120000, "signal 11"};
+const StoppingDecoder kCrashes{"segmentation fault", stopsWith("SEGV"), 120000, "signal 11"};
 const StoppingDecoder kHangs{"hang", "exec sleep 600", 400, "ran past its time limit"};
 
 QByteArray tinyIcc() {
@@ -172,7 +178,7 @@ class DamagedFilesTest : public WindowTest {
 TEST_F(DamagedFilesTest, ADecoderThatDiesOrHangsGivesTheLoadErrorAndLeavesTheJob) {
   startJob();
   const QString photo = testimages::jpeg(path("photo.jpg"), 320, 240);
-  for (const StoppingDecoder& c : {StoppingDecoder{"abort", "kill -ABRT $$", 120000, "signal 6"}, kCrashes, kHangs}) {
+  for (const StoppingDecoder& c : {StoppingDecoder{"abort", stopsWith("ABRT"), 120000, "signal 6"}, kCrashes, kHangs}) {
     SCOPED_TRACE(c.name);
     useStandIn(c);
     const QString error = expectLoadError(photo, "IO_LoadImage: cannot read the image in " + photo + ": ");
@@ -204,7 +210,7 @@ TEST_F(DamagedFilesTest, AWholeDecodeThatFailsAfterTheFirstPictureGivesTheLoadEr
   ASSERT_NE(job.ImageFormatee, nullptr);
   const QString photo = testimages::jpeg(path("large.jpg"), 2400, 1600);
   for (const StoppingDecoder& c :
-       {kCrashes, StoppingDecoder{"killed", "kill -KILL $$", 120000, "the decoder stopped"}, kHangs}) {
+       {kCrashes, StoppingDecoder{"killed", stopsWith("KILL"), 120000, "the decoder stopped"}, kHangs}) {
     SCOPED_TRACE(c.name);
     // What a one-step load says when this decoder stops.
     useStandIn(c);
