@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/MainWindowBench.h"
 #include "core/JobState.h"
 #include "core/Startup.h"
 #include "mainwindow/windows/ModMain.h"
@@ -136,18 +137,6 @@ double peakWhile(const std::function<void()>& work) {
 
 // ---- the window
 
-// Runs the events until the window's load label is set: the full image is in place.
-void waitForFullLoad(frmFichierPhoto* f) {
-  QElapsedTimer t;
-  t.start();
-  while (!f->lblTickCount->text().startsWith(QStringLiteral("charg."))) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (t.elapsed() > 120000) {
-      std::fprintf(stderr, "open_show_bench: the load did not end\n");
-      std::exit(1);
-    }
-  }
-}
 
 void closeImage() {
   FermerImage();
@@ -216,7 +205,7 @@ int main(int argc, char** argv) {
       QPainter p(&target);
       f->render(&p);
       p.end();
-      waitForFullLoad(f);
+      bench::waitForFullLoad(f, "open_show_bench");
       f->render(&target);
       // A little longer: the helper's hand-over and its memory going back.
       QElapsedTimer t;
@@ -232,7 +221,7 @@ int main(int argc, char** argv) {
   closeImage();
   kitLoad(small);
   f->ChargerImage(photo);
-  waitForFullLoad(f);
+  bench::waitForFullLoad(f, "open_show_bench");
   for (int r = 0; r < runs; ++r) {
     decode.ms.push_back(freeImageDecode(native));
     QElapsedTimer t;
@@ -242,7 +231,7 @@ int main(int argc, char** argv) {
     f->render(&p);
     p.end();
     first.ms.push_back(ms(t));
-    waitForFullLoad(f);
+    bench::waitForFullLoad(f, "open_show_bench");
     full.ms.push_back(ms(t));
     label.ms.push_back(f->lblTickCount->text().section(u' ', 2, 2).toDouble());
   }

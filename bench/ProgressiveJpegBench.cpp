@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
+#include "bench/MainWindowBench.h"
 #include "core/JobState.h"
 #include "core/Startup.h"
 #include "mainwindow/windows/ModMain.h"
@@ -88,18 +89,6 @@ double kitLoad(const QString& file) {
   return d;
 }
 
-// Runs the events until the window's load label is set: the whole image is in place.
-void waitForFullLoad(frmFichierPhoto* f) {
-  QElapsedTimer t;
-  t.start();
-  while (!f->lblTickCount->text().startsWith(QStringLiteral("charg."))) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (t.elapsed() > 120000) {
-      std::fprintf(stderr, "progressive_jpeg_bench: the load did not end\n");
-      std::exit(1);
-    }
-  }
-}
 
 struct Flow {
   bench::Stats djpeg, first, whole, kit;
@@ -146,7 +135,7 @@ int main(int argc, char** argv) {
     djpeg(djpegPath, file);
     kitLoad(file);
     f->ChargerImage(file);
-    waitForFullLoad(f);
+    bench::waitForFullLoad(f, "progressive_jpeg_bench");
   }
   Flow flows[2];
   for (int r = 0; r < runs; ++r) {
@@ -160,7 +149,7 @@ int main(int argc, char** argv) {
       f->render(&p);
       p.end();
       s.first.ms.push_back(ms(t));
-      waitForFullLoad(f);
+      bench::waitForFullLoad(f, "progressive_jpeg_bench");
       s.whole.ms.push_back(ms(t));
       s.kit.ms.push_back(kitLoad(files[k]));
     }
