@@ -28,6 +28,7 @@ void CExifJPEG::readSegment(const QByteArray& S) {
 void CExifJPEG::readSegment(const meta::ByteView& seg) {
   original_.clear();
   readFingerprint_.clear();
+  subIfdGiven_ = false;
   readCost_ = 0;
   if (!seg.has(0, 4)) {
     damaged_ = true;
@@ -46,7 +47,12 @@ void CExifJPEG::readSegment(const meta::ByteView& seg) {
   if (seg.budget) readCost_ = budgetBefore - seg.budget->left();
   // What could not be taken within the read's budget is missing from the model.
   if (seg.budget && seg.budget->exhausted()) damaged_ = true;
-  rememberAsRead();
+}
+
+void CExifJPEG::giveEmptySubIfd() {
+  if (!subIfd_.isEmpty()) return;
+  subIfd_.Add(std::make_unique<CIFD>());
+  subIfdGiven_ = true;
 }
 
 QByteArray CExifJPEG::fingerprint() const {
@@ -61,9 +67,21 @@ QByteArray CExifJPEG::fingerprint() const {
 
 void CExifJPEG::rememberAsRead() { readFingerprint_ = fingerprint(); }
 
-bool CExifJPEG::keptAsRead() const {
-  return !original_.isEmpty() && !costlyToRead() && !damaged() && fingerprint() == readFingerprint_;
+// Worked out when a save first asks, from the bytes read: reading a file, which is all
+// most files are opened for, costs no more than the read.
+const QByteArray& CExifJPEG::asReadFingerprint() const {
+  if (readFingerprint_.isEmpty() && !original_.isEmpty()) {
+    CExifJPEG asRead;
+    asRead.readSegment(original_);
+    if (subIfdGiven_) asRead.giveEmptySubIfd();
+    readFingerprint_ = asRead.fingerprint();
+  }
+  return readFingerprint_;
 }
+
+bool CExifJPEG::holdsWhatWasRead() const { return !original_.isEmpty() && fingerprint() == asReadFingerprint(); }
+
+bool CExifJPEG::keptAsRead() const { return !costlyToRead() && !damaged() && holdsWhatWasRead(); }
 
 void CExifJPEG::readTiff(const meta::ByteView& tiff) {
   if (!tiff.has(0, 8)) {
@@ -252,7 +270,7 @@ QByteArray CExifJPEG::segmentBytes() {
   refuseDamaged();
   // The layout aims pointers, moves offsets and rewrites the maker note for its new place:
   // on a model that holds what was read, that work is no change of it.
-  const bool asRead = !original_.isEmpty() && fingerprint() == readFingerprint_;
+  const bool asRead = holdsWhatWasRead();
   QByteArray out;
   try {
     out = layOut();

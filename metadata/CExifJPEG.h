@@ -40,9 +40,9 @@ class CExifJPEG : public CExif {
   // entries): its bytes as they stand would cost a reader of the new file as much, so it
   // is laid out anew, each value once, rather than handed on.
   bool costlyToRead() const { return readCost_ > kCostlyRead; }
-  // The model as it stands counts as the block read (for the container, which adds the
-  // empty Exif directory a block without one is given).
-  void rememberAsRead();
+  // Gives a block without an Exif sub-directory an empty one, as the container does; that
+  // is no change of the block read.
+  void giveEmptySubIfd();
 
   // Reads the segment from bytes already in memory (marker included), within a budget of
   // its own.
@@ -57,6 +57,12 @@ class CExifJPEG : public CExif {
   void aimThumbnailEntries(CIFD& d1, qint64 pos);
 
   QByteArray fingerprint() const;
+  // The fingerprint of the model as read from original_, and whether the model holds it.
+  const QByteArray& asReadFingerprint() const;
+  bool holdsWhatWasRead() const;
+  // The model as it stands counts as the block read (after a layout, whose own work is no
+  // change of it).
+  void rememberAsRead();
   void refuseDamaged() const;
   QByteArray layOut();
   static constexpr qint64 kCostlyRead = meta::ReadBudget::kBase / 4;
@@ -67,8 +73,10 @@ class CExifJPEG : public CExif {
   QByteArray thumbnail_;
   qint64 thumbnailAt_ = 0;
   // The segment as read (a whole APP1 segment, its length field true), what the model held
-  // after reading it, and what reading it cost.
+  // after reading it (worked out when first asked), whether the container gave it its Exif
+  // sub-directory, and what reading it cost.
   QByteArray original_;
-  QByteArray readFingerprint_;
+  mutable QByteArray readFingerprint_;
+  bool subIfdGiven_ = false;
   qint64 readCost_ = 0;
 };

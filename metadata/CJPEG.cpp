@@ -170,9 +170,8 @@ void CJPEG::read(meta::SourceFile& file) {
     exif_ = std::make_unique<CExifJPEG>();
     exif_->ifd().Add(std::make_unique<CIFD>());
   }
-  if (exif_->SubIFD().isEmpty()) exif_->SubIFD().Add(std::make_unique<CIFD>());
   // That directory is no change of the block read: a save still gives it back as it was.
-  exif_->rememberAsRead();
+  exif_->giveEmptySubIfd();
 }
 
 bool CJPEG::damaged() const {

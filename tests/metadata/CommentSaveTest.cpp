@@ -235,7 +235,9 @@ TEST_F(CommentSave, TheBlockIsCopiedUnlessTheSaveChangesIt) {
       k.ReadJPEG(c.source);
       c.edit(k.EXIF());
       EXPECT_TRUE(block == k.EXIF().segmentBytes()) << "not laid out as the model says";
-      if (!exifSegments(source).isEmpty()) EXPECT_FALSE(block == exifSegments(source).last());
+      if (!exifSegments(source).isEmpty()) {
+        EXPECT_FALSE(block == exifSegments(source).last());
+      }
     }
   }
   // The empty block of a file without one.
