@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/Ui.h"
@@ -21,6 +23,13 @@ int main(int argc, char** argv) {
   qputenv("OSTRAVEL_HOME", scratch.path().toUtf8());
   qputenv("HOME", scratch.path().toUtf8());
   if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", scratch.path().toUtf8());
+  // Every temporary folder of the run lies in this one, removed at its end: also those of
+  // the death tests' children, which end without cleaning up.
+  // (Searchable, as the system's is, by the ordinary user some tests become.)
+  const QString temporary = scratch.path() + QStringLiteral("/tmp");
+  QDir().mkpath(temporary);
+  QFile::setPermissions(scratch.path(), QFile::permissions(scratch.path()) | QFile::ExeGroup | QFile::ExeOther);
+  qputenv("TMPDIR", temporary.toUtf8());
   QApplication app(argc, argv);
   testenv::installFreshUi();
   ::testing::InitGoogleTest(&argc, argv);
