@@ -262,18 +262,22 @@ void CExifJPEG::refuseDamaged() const {
 QByteArray CExifJPEG::segmentToWrite() {
   if (ifd_.isEmpty()) return {};
   refuseDamaged();
-  return keptAsRead() ? original_ : segmentBytes();
+  const bool asRead = holdsWhatWasRead();
+  return asRead && !costlyToRead() ? original_ : layOut(asRead);
 }
 
 QByteArray CExifJPEG::segmentBytes() {
   if (ifd_.isEmpty()) return {};
   refuseDamaged();
+  return layOut(holdsWhatWasRead());
+}
+
+QByteArray CExifJPEG::layOut(bool asRead) {
   // The layout aims pointers, moves offsets and rewrites the maker note for its new place:
   // on a model that holds what was read, that work is no change of it.
-  const bool asRead = holdsWhatWasRead();
   QByteArray out;
   try {
-    out = layOut();
+    out = layOutAnew();
   } catch (...) {
     if (asRead) rememberAsRead();
     throw;
@@ -282,7 +286,7 @@ QByteArray CExifJPEG::segmentBytes() {
   return out;
 }
 
-QByteArray CExifJPEG::layOut() {
+QByteArray CExifJPEG::layOutAnew() {
   pruneDanglingPointers();
   AdjustOffsets(0);
   const int align = meta::alignOf(alignType_);

@@ -64,7 +64,10 @@ class CExifJPEG : public CExif {
   // change of it).
   void rememberAsRead();
   void refuseDamaged() const;
-  QByteArray layOut();
+  // The block laid out anew; asRead: the model holds what was read, and still counts as
+  // such after the layout's own work.
+  QByteArray layOut(bool asRead);
+  QByteArray layOutAnew();
   static constexpr qint64 kCostlyRead = meta::ReadBudget::kBase / 4;
 
   qint32 marker_ = 0;

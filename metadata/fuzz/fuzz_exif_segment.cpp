@@ -14,8 +14,8 @@ namespace {
 
 // A whole APP1 segment holding Exif data, whose length field tells its size.
 bool wholeExifSegment(const QByteArray& s) {
-  return s.size() >= 10 && uchar(s[0]) == 0xFF && uchar(s[1]) == 0xE1 &&
-         ((uchar(s[2]) << 8) | uchar(s[3])) == s.size() - 2 && s.mid(4, 6) == QByteArray("Exif\0\0", 6);
+  return s.size() >= 10 && uchar(s[0]) == 0xFF && fuzz::isExifSegment(s) &&
+         ((uchar(s[2]) << 8) | uchar(s[3])) == s.size() - 2;
 }
 
 }  // namespace
