@@ -1,5 +1,6 @@
 #include "tests/desktop/Desktop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -186,6 +187,16 @@ bool waitPlaced(QWidget* window) {
     QWindow* w = window->windowHandle();
     return w && w->isExposed() && frameOf(window).has_value();
   });
+}
+
+bool hasTheKeys(QWidget* window) {
+  if (QApplication::activeWindow() != window) return false;
+  const QString id = QString::number(window->winId());
+  for (const char* ask : {"getwindowfocus", "getactivewindow"}) {
+    const auto out = tool(QStringLiteral("xdotool"), {QString::fromLatin1(ask)});
+    if (!out || out->trimmed() != id) return false;
+  }
+  return true;
 }
 
 std::optional<QRect> workArea() {

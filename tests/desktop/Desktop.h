@@ -38,6 +38,12 @@ std::optional<QRect> workArea();
 // on the screen widened by _NET_FRAME_EXTENTS.
 std::optional<QRect> frameOf(QWidget* window);
 
+// The window has the keys for Qt, for the X server and for the window manager alike. After
+// a window closes, the manager hands the keys on by a way of its own (through the main
+// window, say) while Qt already names the window that gets them back: a key pressed then is
+// lost. Each check reads the X server's state, so the wait ends on what holds, not on time.
+bool hasTheKeys(QWidget* window);
+
 // Real mouse events at a point of a widget (widget pixels).
 bool click(QWidget* widget, QPoint at);
 bool drag(QWidget* widget, QPoint from, QPoint to);

@@ -210,6 +210,8 @@ TEST_F(FocusTest, AfterTheComposersQuestionItsButtonTakesTheNextKey) {
   EXPECT_TRUE(first.text().startsWith(QStringLiteral("Souhaitez-vous effacer les valeurs actuelles")));
   EXPECT_TRUE(desktop::waitUntil([reset] { return desktop::hasFocus(reset); })) << "active window: "
                                                                                 << activeWindowName().toStdString();
+  ASSERT_TRUE(desktop::waitUntil([c, reset] { return desktop::hasTheKeys(c) && desktop::hasFocus(reset); }))
+      << "active window: " << activeWindowName().toStdString();
 
   // The space bar, typed at once, presses the button again: the question comes back.
   BoxAnswer second(QStringLiteral("Escape"));
