@@ -137,7 +137,6 @@ double peakWhile(const std::function<void()>& work) {
 
 // ---- the window
 
-
 void closeImage() {
   FermerImage();
   QCoreApplication::processEvents();

@@ -89,7 +89,6 @@ double kitLoad(const QString& file) {
   return d;
 }
 
-
 struct Flow {
   bench::Stats djpeg, first, whole, kit;
 };

@@ -208,9 +208,7 @@ TEST_F(FocusTest, AfterTheComposersQuestionItsButtonTakesTheNextKey) {
   ASSERT_TRUE(desktop::click(reset, centre(reset)));
   ASSERT_TRUE(desktop::waitUntil([&first] { return !first.text().isEmpty(); }));
   EXPECT_TRUE(first.text().startsWith(QStringLiteral("Souhaitez-vous effacer les valeurs actuelles")));
-  EXPECT_TRUE(desktop::waitUntil([reset] { return desktop::hasFocus(reset); })) << "active window: "
-                                                                                << activeWindowName().toStdString();
-  ASSERT_TRUE(desktop::waitUntil([c, reset] { return desktop::hasTheKeys(c) && desktop::hasFocus(reset); }))
+  ASSERT_TRUE(desktop::waitUntil([c, reset] { return desktop::hasFocus(reset) && desktop::hasTheKeys(c); }))
       << "active window: " << activeWindowName().toStdString();
 
   // The space bar, typed at once, presses the button again: the question comes back.
