@@ -8,6 +8,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE= -DOSTRAVEL_SANITIZE=ON
 # What users run and install: optimised, without the checkers and without the tests.
 RELEASE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DOSTRAVEL_SANITIZE=OFF -DOSTRAVEL_TESTS=OFF
+# The suite runs in the locale of the program's users, French (deps installs it); another:
+# make test TEST_LOCALE=C.UTF-8
+TEST_LOCALE ?= fr_FR.UTF-8
 # Not ~/Ostravel: that folder holds the user's working folders.
 PREFIX ?= $(HOME)/.local/opt/Ostravel
 
@@ -40,7 +43,7 @@ run: release
 	@scripts/run.sh $(RELEASE)/bin/Ostravel
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(BUILD) && LANG=$(TEST_LOCALE) LC_ALL=$(TEST_LOCALE) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Timing programs, in the optimised build, with what they compare against; then the rows
 # of the speed goals, each with its goal.

@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <clocale>
 
 #include "core/JobState.h"
 #include "core/windows/frmMain.h"
@@ -13,6 +14,10 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt set the C library's locale from the environment. What the user reads and types
+  // follows Qt's locale; the C libraries loaded here (scanners, printers, images) read and
+  // write their numbers with a point, as in their files.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);
   installFontSubstitutions();
   // The standard buttons of boxes and dialogs in the user's language.

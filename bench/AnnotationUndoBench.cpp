@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/imagekit/ImageKit.h"
 #include "retouch/AnnotationUndo.h"
 
@@ -106,6 +107,7 @@ void run(const char* nom, int sorte) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  bench::numbersInCLocale();
   run("arrow and number", 0);
   run("text with opaque box", 1);
   run("300 x 200 collage", 2);

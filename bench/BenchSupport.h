@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace bench {
+
+// The tables are read by scripts and by the timing programs themselves: numbers with a
+// point, whatever the user's locale (a Qt application takes the C library's from the
+// environment). Called after the application is made.
+inline void numbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
 struct Stats {
   std::vector<double> ms;

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   qputenv("OSTRAVEL_HOME", dir.path().toUtf8());
   qputenv("HOME", dir.path().toUtf8());
   QApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 9;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i)

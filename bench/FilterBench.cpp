@@ -187,6 +187,7 @@ void gammaGoal(int runs, bool magick, const QString& folder) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 5;
 #ifdef OSTRAVEL_BENCH_MAGICKWAND
   bool magick = true;

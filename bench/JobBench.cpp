@@ -120,6 +120,7 @@ void row(const char* what, const bench::Stats& s, double reference = 0) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   if (argc == 5 && std::strcmp(argv[1], "--first") == 0)
     return firstJob(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                     argv[0]);

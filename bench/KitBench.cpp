@@ -35,6 +35,7 @@ void row(const char* photo, const std::string& step, const bench::Stats& s) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 7;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {

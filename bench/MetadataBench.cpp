@@ -236,6 +236,7 @@ void printStats(const char* label, const bench::Stats& s) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   int count = 240, width = 2048, runs = 15;
   QString keep;
   const QStringList args = app.arguments();

@@ -148,6 +148,7 @@ void closeImage() {
 int main(int argc, char** argv) {
   if (argc == 5 && QByteArray(argv[1]) == "--write-photo") {
     QCoreApplication app(argc, argv);
+    bench::numbersInCLocale();
     return writePhoto(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
   }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   qputenv("OSTRAVEL_HOME", dir.path().toUtf8());
   qputenv("HOME", dir.path().toUtf8());
   QApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 7;
   bool goalsOnly = false;
   const QStringList args = app.arguments();

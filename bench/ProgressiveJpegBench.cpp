@@ -98,6 +98,7 @@ struct Flow {
 int main(int argc, char** argv) {
   if (argc == 4 && QByteArray(argv[1]) == "--write-photo") {
     QCoreApplication app(argc, argv);
+    bench::numbersInCLocale();
     return writePhoto(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "1");
   }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   qputenv("OSTRAVEL_HOME", dir.path().toUtf8());
   qputenv("HOME", dir.path().toUtf8());
   QApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 5;
   bool goalsOnly = false;
   const QStringList args = app.arguments();

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/PillowPipe.h"
 #include "platform/imagekit/Resample.h"
 
@@ -118,6 +119,7 @@ Image* toMagick(FIBITMAP* dib) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 9;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[++i]));

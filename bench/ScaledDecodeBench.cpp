@@ -70,6 +70,7 @@ QImage fineLines(int w, int h) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 5;
   QStringList files;
   const QStringList args = app.arguments();

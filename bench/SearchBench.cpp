@@ -58,6 +58,7 @@ void makeTree(const QString& root, int files, int perFolder) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::numbersInCLocale();
   int runs = 5, files = 100000;
   for (int i = 1; i + 1 < argc; ++i) {
     if (QString(argv[i]) == "--runs") runs = std::max(1, atoi(argv[++i]));

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   QTemporaryDir tmp;
   qputenv("OSTRAVEL_HOME", tmp.path().toUtf8());
   QApplication app(argc, argv);
+  bench::numbersInCLocale();
   int files = 100000, runs = 5;
   for (int i = 1; i + 1 < argc; ++i) {
     if (QString(argv[i]) == "--files") files = std::max(1000, atoi(argv[++i]));

@@ -62,7 +62,8 @@ double roundTo(double v, int decimals) {
 double roundHalfAway(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   // Work on the shortest decimal text of v so 2.675 (stored as 2.67499..) rounds up.
-  const double scaled = std::stod(QString::asprintf("%.15g", v * scale).toStdString());
+  // Qt writes and reads that text in the C locale, whatever the C library's.
+  const double scaled = QString::asprintf("%.15g", v * scale).toDouble();
   return std::round(scaled) / scale;
 }
 

@@ -13,6 +13,8 @@ packages=(
   openbox xdotool x11-utils x11-xkb-utils
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue fontconfig
   ccache
+  # The French locale of the C library, that of the program's users: the tests run in it.
+  locales
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
   libreoffice-writer-nogui
@@ -23,3 +25,18 @@ packages=(
 )
 
 "$(dirname "$0")/install-packages.sh" install-deps "${packages[@]}"
+
+# fr_FR.UTF-8 generated as a French user's system has it (Debian's list, then locale-gen).
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
+  echo "install-deps: generating the locale fr_FR.UTF-8"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+  fi
+  if grep -qx '# *fr_FR.UTF-8 UTF-8' /etc/locale.gen; then
+    "${sudo_cmd[@]}" sed -i 's/^# *fr_FR.UTF-8 UTF-8$/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
+  elif ! grep -qx 'fr_FR.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'fr_FR.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo_cmd[@]}" locale-gen
+fi

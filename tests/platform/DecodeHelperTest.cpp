@@ -289,12 +289,14 @@ TEST_F(DecodeHelper, CameraPhotosKeepEveryTagAndTheTextsTheProgramShows) {
     }
     ++opened;
     EXPECT_EQ(difference(here, there), "");
-    // The texts: the lines FreeImage's own formatting made of the same tags.
+    // The texts: the lines FreeImage's own formatting made of the same tags, in the
+    // helper's C locale.
     for (int model : {metamodel::ExifMain, metamodel::ExifSub, metamodel::Gps, metamodel::MakerNote, metamodel::Interop}) {
       QStringList expected;
       FITAG* tag = nullptr;
       FIMETADATA* md = FreeImage_FindFirstMetadata(static_cast<FREE_IMAGE_MDMODEL>(model), here, &tag);
       if (md) {
+        const testenv::CLibraryNumbers c("C");
         do {
           QString v = codec::decode(QByteArray(FreeImage_TagToString(static_cast<FREE_IMAGE_MDMODEL>(model), tag, nullptr)))
                           .trimmed();

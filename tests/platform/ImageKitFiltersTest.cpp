@@ -101,7 +101,7 @@ TEST_F(KitFilters, GammaGivesFreeImagesPixels) {
     }
     if (bpp == 32) FreeImage_SetTransparent(gradient, TRUE);
     for (double gamma : {0.3, double(0.6f), 0.7, 0.9, 1.0, 1.1, 1.2, 1.4, 2.2, 5.0}) {
-      SCOPED_TRACE(std::to_string(bpp) + " bits, gamma " + std::to_string(gamma));
+      SCOPED_TRACE(std::to_string(bpp) + " bits, gamma " + QString::number(gamma).toStdString());
       FIBITMAP* reference = FreeImage_Clone(gradient);
       ASSERT_TRUE(FreeImage_AdjustGamma(reference, gamma));
       ImageHandle h = nullptr;

@@ -83,6 +83,23 @@ TEST_F(NumbersTest, FixedFormatsRoundHalfAwayFromZero) {
   EXPECT_EQ(num::formatFixed(-0.001, 2), QStringLiteral("0,00"));
 }
 
+// A French user's C library writes "62,5" and reads "62.5" as 62: the rounding of typed
+// numbers must not go through it.
+TEST_F(NumbersTest, RoundingIgnoresTheCLibrarysLocale) {
+  const testenv::CLibraryNumbers french("fr_FR.UTF-8");
+  if (!french.installed()) GTEST_SKIP() << "the locale fr_FR.UTF-8 is not installed";
+  num::setLocale(kFrench);
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {{62.5, 0, "63"}, {63.5, 0, "64"}, {62.7, 0, "63"}, {850.5, 0, "851"}, {0.7, 0, "1"},
+               {-2.5, 0, "-3"}, {7.125, 2, "7,13"}, {12.345, 2, "12,35"}, {2.675, 2, "2,68"}};
+  for (const auto& c : cases) EXPECT_EQ(num::formatFixed(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
+  EXPECT_EQ(num::roundHalfAway(999.5, 0), 1000);
+  EXPECT_EQ(num::roundHalfAway(250.5, 0), 251);
+}
+
 TEST_F(NumbersTest, ValReadsTheLeadingNumberWithAPoint) {
   struct {
     const char* in;

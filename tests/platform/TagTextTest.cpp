@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/imagekit/decode/TagText.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ std::string ours(int model, unsigned id, int type, const Bytes& b) {
   return tagtext::format(model, id, type, static_cast<uint32_t>(b.size() / w), b.data(), b.size());
 }
 
-// FreeImage's own text of the same tag, for values it handles soundly.
+// FreeImage's own text of the same tag, for values it handles soundly, as the decoding
+// helper (whose C library keeps the C locale) has it.
 std::string freeImages(int model, unsigned id, int type, const Bytes& b) {
   FreeImage_Initialise(FALSE);
+  const testenv::CLibraryNumbers c("C");
   const unsigned w = tagtext::typeWidth(type);
   FITAG* t = FreeImage_CreateTag();
   FreeImage_SetTagKey(t, "K");
@@ -152,4 +155,27 @@ TEST(TagText, ValuesThatTrapFreeImageGiveAPlainText) {
   EXPECT_EQ(tagtext::format(6, 0x200, 3, 1000, two.data(), two.size()), "7 8");
   EXPECT_EQ(tagtext::format(6, 0x200, 99, 5, two.data(), two.size()), std::string("\x07", 1));
   EXPECT_EQ(tagtext::format(1, 0x829D, 5, 1, nullptr, 8), "F0.0");
+}
+
+// The program shows the texts the decoding helper makes; made in the program's own process,
+// where the C library may write a decimal comma, they are the same.
+TEST(TagText, TheTextsAreTheSameWhateverTheCLibrarysLocale) {
+  const testenv::CLibraryNumbers french("fr_FR.UTF-8");
+  if (!french.installed()) GTEST_SKIP() << "the locale fr_FR.UTF-8 is not installed";
+  const struct {
+    int model;
+    unsigned id;
+    int type;
+    Bytes value;
+    std::string text;
+  } cases[] = {
+      {2, 0x829D, 5, bytesOf<uint32_t>({2, 1}), "F2.0"},                       // FNumber
+      {2, 0x920A, 5, bytesOf<uint32_t>({35, 1}), "35.0 mm"},                   // FocalLength
+      {2, 0x9202, 5, bytesOf<uint32_t>({2, 1}), "F2.0"},                       // ApertureValue
+      {2, 0x9206, 5, bytesOf<uint32_t>({1234, 1000}), "1.234 meters"},         // SubjectDistance
+      {3, 0x0002, 5, bytesOf<uint32_t>({48, 1, 51, 1, 2475, 100}), "48:51:24.75"},  // GPSLatitude
+      {6, 0x200, 11, bytesOf<float>({1.5f}), "1.500000"},
+      {6, 0x200, 12, bytesOf<double>({-0.25}), "-0.250000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ours(c.model, c.id, c.type, c.value), c.text) << std::hex << c.id;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cerrno>
 
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
@@ -203,7 +204,7 @@ TEST_F(AnnotationSettingsTest, ANearlyFullDiskLeavesThePreviousFileWhole) {
     if (libre == 2 * page) {
       ASSERT_TRUE(e);
       EXPECT_EQ(e->number, 75);
-      EXPECT_EQ(e->description, QStringLiteral("Path/File access error: ") + f + QStringLiteral(": No space left on device"))
+      EXPECT_EQ(e->description, QStringLiteral("Path/File access error: ") + f + QStringLiteral(": ") + qt_error_string(ENOSPC))
           << e->description.toStdString();
       EXPECT_EQ(testenv::bytesOf(f), avant) << "some keys were written";
     } else {

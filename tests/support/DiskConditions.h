@@ -181,17 +181,17 @@ enum class Condition { Normal, FullDisk, OneFreePage, ReadOnlyFile, ReadOnlyFold
 struct ConditionCase {
   const char* name;
   Condition condition;
-  const char* reason;  // the system's reason a refused write gives; none when it succeeds
+  int error;  // the system's error a refused write meets; 0 when it succeeds
 };
 
 inline constexpr ConditionCase kConditions[] = {
-    {"normal", Condition::Normal, nullptr},
-    {"full disk", Condition::FullDisk, "No space left on device"},
-    {"one free page", Condition::OneFreePage, "No space left on device"},
-    {"read-only file", Condition::ReadOnlyFile, "Permission denied"},
-    {"read-only folder", Condition::ReadOnlyFolder, "Permission denied"},
-    {"symbolic link", Condition::SymbolicLink, nullptr},
-    {"path is a folder", Condition::Folder, "Is a directory"},
+    {"normal", Condition::Normal, 0},
+    {"full disk", Condition::FullDisk, ENOSPC},
+    {"one free page", Condition::OneFreePage, ENOSPC},
+    {"read-only file", Condition::ReadOnlyFile, EACCES},
+    {"read-only folder", Condition::ReadOnlyFolder, EACCES},
+    {"symbolic link", Condition::SymbolicLink, 0},
+    {"path is a folder", Condition::Folder, EISDIR},
 };
 
 // One writer's file under one condition, on a scratch disk mounted on `folder`. The test
@@ -207,7 +207,7 @@ class Stage {
   const QString& target() const { return target_; }
   const QString& file() const { return file_; }
   const ConditionCase& condition() const { return case_; }
-  bool refused() const { return case_.reason != nullptr; }
+  bool refused() const { return case_.error != 0; }
 
   void arrange() {
     const QByteArray path = QFile::encodeName(target_);
@@ -265,8 +265,11 @@ class Stage {
       return;
     }
     EXPECT_FALSE(ok);
-    // A folder read as a file is "... is a directory" in Qt's words.
-    EXPECT_TRUE(message.contains(QString::fromLatin1(case_.reason), Qt::CaseInsensitive)) << message.toStdString();
+    // The system's reason in the user's language ("Is a directory", "est un dossier"), or
+    // Qt's own for a folder it refuses to open as a file.
+    EXPECT_TRUE(message.contains(qt_error_string(case_.error), Qt::CaseInsensitive) ||
+                (case_.error == EISDIR && message.contains(QStringLiteral("file to open is a directory"))))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QFileInfo(target_).fileName())) << "the message names no file: "
                                                                    << message.toStdString();
     EXPECT_FALSE(message.contains(u'.' + QFileInfo(file_).fileName() + u'.'))
@@ -356,7 +359,7 @@ inline void checkReplaceRoutine(const QString& parent, const WriteBytes& write) 
   ::symlink("loop2", QFile::encodeName(folder + QStringLiteral("/loop1")).constData());
   ::symlink("loop1", QFile::encodeName(folder + QStringLiteral("/loop2")).constData());
   EXPECT_FALSE(write(folder + QStringLiteral("/loop1"), "x", &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("Too many levels of symbolic links"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(qt_error_string(ELOOP))) << error.toStdString();
 
   // A name near the file system's limit still gets its temporary file beside it.
   const QString longName = folder + u'/' + QString(120, QChar(0xE9)) + QStringLiteral("x.txt");  // 245 bytes

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <clocale>
 #include <csignal>
 
 #include <QDeadlineTimer>
@@ -50,6 +51,13 @@ bool hasTool(const QString& name) {
   if (name.startsWith(u'/')) return QFileInfo(name).isExecutable();
   return !QStandardPaths::findExecutable(name).isEmpty();
 }
+
+CLibraryNumbers::CLibraryNumbers(const char* locale) {
+  if (const char* now = std::setlocale(LC_NUMERIC, nullptr)) before_ = now;
+  installed_ = std::setlocale(LC_NUMERIC, locale) != nullptr;
+}
+
+CLibraryNumbers::~CLibraryNumbers() { std::setlocale(LC_NUMERIC, before_.empty() ? "C" : before_.c_str()); }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
   oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);

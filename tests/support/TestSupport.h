@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -47,6 +48,22 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   void (*oldHandler_)(int) = nullptr;
+};
+
+// While it lives, the C library writes and reads numbers as in `locale`, whatever locale
+// the suite runs in: "fr_FR.UTF-8" for a French user's decimal comma, "C" for the point of
+// the decoding helper and the files. installed() is false when the locale is missing.
+class CLibraryNumbers {
+ public:
+  explicit CLibraryNumbers(const char* locale);
+  ~CLibraryNumbers();
+  bool installed() const { return installed_; }
+  CLibraryNumbers(const CLibraryNumbers&) = delete;
+  CLibraryNumbers& operator=(const CLibraryNumbers&) = delete;
+
+ private:
+  std::string before_;
+  bool installed_ = false;
 };
 
 }  // namespace testenv

@@ -102,7 +102,10 @@ class TableWindowsTest : public WindowTest {
   }
 };
 
+// A French user's desktop: Qt and (where the locale is installed) the C library both write
+// a decimal comma.
 TEST_F(TableWindowsTest, AFirstTableTypedByHandInACommaLocale) {
+  const testenv::CLibraryNumbers french("fr_FR.UTF-8");
   francais();
   principal()->Show();
   EXPECT_FALSE(menuGestionActif());  // neither the table file nor its backup
@@ -132,8 +135,9 @@ TEST_F(TableWindowsTest, AFirstTableTypedByHandInACommaLocale) {
   choisir(g->comboListeObjectif, QStringLiteral("40"));
   EXPECT_EQ(g->txtFields[kObjectif]->text(), QStringLiteral("40"));
   EXPECT_EQ(inputbox::backColor(g->txtFields[kObjectif]), 0x80FF80);
-  taper(g->txtFields[kPixels], QStringLiteral("850.5"));
-  taper(g->txtFields[kMicrons], QStringLiteral("100"));
+  // Halves typed with the comma round away from zero, whatever the C library's locale.
+  taper(g->txtFields[kPixels], QStringLiteral("850,5"));
+  taper(g->txtFields[kMicrons], QStringLiteral("62,5"));
   g->chkZoomApn->click();
   EXPECT_FALSE(g->txtFields[kFocale]->isHidden());
   EXPECT_EQ(ui().messageTexts(), QStringList{QStringLiteral("Focale = 0mm, êtes vous sûr d'utiliser un APN (ou "
@@ -147,9 +151,10 @@ TEST_F(TableWindowsTest, AFirstTableTypedByHandInACommaLocale) {
   const QByteArray octets = testenv::readFile(tablefile::path());
   EXPECT_EQ(octets.left(4), QByteArray::fromHex("02000200"));
   EXPECT_EQ(octets.mid(400), QByteArray::fromHex("0500" "43616d2041" "0008" "0700" "4d6963726f20e9" "0e00"
-                                                 "50726f6a656374696620322e3578" "00002042" "5303" "6400"
+                                                 "50726f6a656374696620322e3578" "00002042" "5303" "3f00"
                                                  "f628e440"));
   EXPECT_EQ(g->txtFields[kPixels]->text(), QStringLiteral("851"));
+  EXPECT_EQ(g->txtFields[kMicrons]->text(), QStringLiteral("63"));
   EXPECT_EQ(g->txtFields[kFocale]->text(), QStringLiteral("7,13"));
   EXPECT_EQ(g->lblNbConfig->text(), QStringLiteral("Vous avez en ce moment 1 table(s) en mémoire"));
   EXPECT_TRUE(g->cmdCreFichier->isHidden());

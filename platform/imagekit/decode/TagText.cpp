@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <locale.h>
 #include <utility>
 
 namespace tagtext {
@@ -31,8 +32,28 @@ T at(const unsigned char* v, size_t i) {
   return out;
 }
 
+// The texts are the image library's as it prints them in the C locale: the same in the
+// helper and in the program, whose C library may write numbers with a comma.
+class CNumbers {
+ public:
+  CNumbers() : before_(c() ? ::uselocale(c()) : nullptr) {}
+  ~CNumbers() {
+    if (before_) ::uselocale(before_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  static locale_t c() {
+    static const locale_t l = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    return l;
+  }
+  locale_t before_;
+};
+
 template <typename... Args>
 std::string printed(const char* format, Args... args) {
+  const CNumbers numbers;
   char buf[128];
   const int n = std::snprintf(buf, sizeof buf, format, args...);
   if (n < 0) return {};
