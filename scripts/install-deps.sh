@@ -11,6 +11,8 @@ packages=(
   xvfb xauth
   # A window manager and real input events for the tests of focus and window placement.
   openbox xdotool x11-utils x11-xkb-utils
+  # The pointer's image as the X server shows it, read by the desktop tests.
+  libxfixes-dev
   fonts-dejavu-core fonts-liberation2 fonts-comic-neue fontconfig
   ccache
   # The French locale of the C library, that of the program's users: the tests run in it.

@@ -1,5 +1,6 @@
 #include "platform/widgets/QtUi.h"
 
+#include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/Forms.h"
 #include "platform/widgets/PageSetupDialog.h"
 #include "platform/widgets/Printing.h"
@@ -80,6 +81,14 @@ class KeysBack {
   QPointer<QWidget> control_;
 };
 
+// Around every box and dialog, which waits for the user: the normal pointer while it is
+// open, and the keys back to the window that raised it when it closes.
+class UserWait {
+ private:
+  NormalPointer pointer_;
+  KeysBack keys_;
+};
+
 }  // namespace
 
 QWidget* QtUi::dialogParent() {
@@ -88,7 +97,7 @@ QWidget* QtUi::dialogParent() {
 }
 
 int QtUi::message(const ui::MessageRequest& r) {
-  const KeysBack keys;
+  const UserWait wait;
   QMessageBox box(dialogParent());
   box.setWindowTitle(r.title);
   box.setTextFormat(Qt::PlainText);
@@ -115,7 +124,7 @@ int QtUi::message(const ui::MessageRequest& r) {
 
 std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
                                    const QString& defaultText) {
-  const KeysBack keys;
+  const UserWait wait;
   QInputDialog d(dialogParent());
   d.setWindowTitle(title);
   d.setLabelText(prompt);
@@ -126,7 +135,7 @@ std::optional<QString> QtUi::input(const QString& prompt, const QString& title,
 }
 
 std::optional<QStringList> QtUi::open(const ui::FileRequest& r) {
-  const KeysBack keys;
+  const UserWait wait;
   QFileDialog d(dialogParent());
   prepareFileDialog(d, r);
   d.setAcceptMode(QFileDialog::AcceptOpen);
@@ -136,7 +145,7 @@ std::optional<QStringList> QtUi::open(const ui::FileRequest& r) {
 }
 
 std::optional<QString> QtUi::save(const ui::FileRequest& r) {
-  const KeysBack keys;
+  const UserWait wait;
   QFileDialog d(dialogParent());
   prepareFileDialog(d, r);
   d.setAcceptMode(QFileDialog::AcceptSave);
@@ -147,7 +156,7 @@ std::optional<QString> QtUi::save(const ui::FileRequest& r) {
 }
 
 std::optional<QString> QtUi::folder(const ui::FolderRequest& r) {
-  const KeysBack keys;
+  const UserWait wait;
   QFileDialog d(dialogParent());
   d.setWindowTitle(r.title);
   d.setFileMode(QFileDialog::Directory);
@@ -158,7 +167,7 @@ std::optional<QString> QtUi::folder(const ui::FolderRequest& r) {
 }
 
 std::optional<QColor> QtUi::color(const QColor& initial, const QString& title) {
-  const KeysBack keys;
+  const UserWait wait;
   QColorDialog d(initial, dialogParent());
   d.setWindowTitle(title.isEmpty() ? ui::programTitle() : title);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
@@ -166,7 +175,7 @@ std::optional<QColor> QtUi::color(const QColor& initial, const QString& title) {
 }
 
 std::optional<ui::FontChoice> QtUi::font(const ui::FontChoice& initial, const QString& title) {
-  const KeysBack keys;
+  const UserWait wait;
   QFont start(initial.name);
   if (initial.size > 0) start.setPointSize(initial.size);
   start.setBold(initial.bold);
@@ -180,7 +189,7 @@ std::optional<ui::FontChoice> QtUi::font(const ui::FontChoice& initial, const QS
 }
 
 std::optional<ui::PrintChoice> QtUi::print(const ui::PrintRequest& r) {
-  const KeysBack keys;
+  const UserWait wait;
   // The dialogs set up the shared printer themselves, print-to-file included.
   QPrinter& printer = printing::sharedPrinter();
   std::unique_ptr<QDialog> d;

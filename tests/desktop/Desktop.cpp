@@ -238,9 +238,9 @@ bool moveTo(QPoint p) {
 }
 }  // namespace
 
-bool click(QWidget* widget, QPoint at) {
-  return moveTo(onScreen(widget, at)) && xdotool({"click", "1"});
-}
+bool hover(QWidget* widget, QPoint at) { return moveTo(onScreen(widget, at)); }
+
+bool click(QWidget* widget, QPoint at) { return hover(widget, at) && xdotool({"click", "1"}); }
 
 bool drag(QWidget* widget, QPoint from, QPoint to) {
   return moveTo(onScreen(widget, from)) && xdotool({"mousedown", "1"}) && moveTo(onScreen(widget, (from + to) / 2)) &&

@@ -2,6 +2,7 @@
 // Tests on a real X server with a window manager, driven by real input events: a private
 // Xvfb with openbox, the keyboard laid out in French, and xdotool for the mouse and the
 // keys (XTEST events, as a user's). Every wait is for a condition, never for a time.
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -45,10 +46,24 @@ std::optional<QRect> frameOf(QWidget* window);
 bool hasTheKeys(QWidget* window);
 
 // Real mouse events at a point of a widget (widget pixels).
+bool hover(QWidget* widget, QPoint at);
 bool click(QWidget* widget, QPoint at);
 bool drag(QWidget* widget, QPoint from, QPoint to);
 // Real key events for a text, through the keyboard layout (no remapping of keys).
 bool type(const QString& text);
 bool key(const QString& keysym);
+
+// The pointer as the X server shows it, read through the XFixes extension: its picture
+// and hot spot, where it is, and the cursor's name when it has one.
+struct Pointer {
+  QImage picture;
+  QPoint hotSpot;
+  QPoint at;
+  QString name;
+  // The same pointer image, wherever it is.
+  bool looksLike(const Pointer& other) const { return hotSpot == other.hotSpot && picture == other.picture; }
+};
+// Nothing when the X server cannot tell (no XFixes).
+std::optional<Pointer> pointer();
 
 }  // namespace desktop

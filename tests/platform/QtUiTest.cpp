@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
+#include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/PageSetupDialog.h"
 #include "platform/widgets/Printing.h"
 #include "platform/widgets/QtUi.h"
@@ -55,6 +57,13 @@ QStringList captions(QMessageBox* box) {
   for (QAbstractButton* b : box->buttons()) out << plain(b->text());
   out.sort();
   return out;
+}
+
+// The shape of Qt's override cursor, or none when windows show their own pointers.
+std::optional<Qt::CursorShape> overridePointer() {
+  const QCursor* c = QApplication::overrideCursor();
+  if (!c) return std::nullopt;
+  return c->shape();
 }
 
 class QtUiTest : public Fresh {
@@ -245,5 +254,49 @@ TEST_F(QtUiTest, PageSetupOfAPrinterIntoAFileIsOursAndSetsThePageUp) {
   EXPECT_EQ(warnings.withoutOffscreenNotes().join(u'\n').toStdString(), std::string());
 
   printer.setPageLayout(before);
+  printer.setOutputFormat(format);
+}
+
+// Every box and dialog waits for the user under the normal pointer, also in the middle of
+// busy actions (two here, one inside the other); each busy pointer comes back after it.
+TEST_F(QtUiTest, EveryBoxWaitsUnderTheNormalPointerAndTheBusyOneComesBackAfterIt) {
+  QPrinter& printer = printing::sharedPrinter();
+  const QPrinter::OutputFormat format = printer.outputFormat();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString dir = testenv::programFolder();
+  const struct {
+    const char* kind;
+    std::function<void(QtUi&)> open;
+  } boxes[] = {
+      {"message", [](QtUi& q) { q.message({"Format de sortie", "réinitialisé", ui::Icon::Information, {"OK"}, 0}); }},
+      {"input", [](QtUi& q) { q.input("Nombre ?", "Titre", "12"); }},
+      {"open", [&](QtUi& q) { q.open({"Ouvrir", {}, dir, {}, {}, false}); }},
+      {"save", [&](QtUi& q) { q.save({"Enregistrer", {}, dir, "a.jpg", "jpg", false}); }},
+      {"folder", [&](QtUi& q) { q.folder({"Dossier", dir}); }},
+      {"colour", [](QtUi& q) { q.color(Qt::red, "Couleur"); }},
+      {"font", [](QtUi& q) { q.font({"Arial", 10, false, false}, "Police"); }},
+      {"page set-up", [](QtUi& q) { q.print({"Configuration impression", ui::PrintDialog::PageSetup}); }},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.kind);
+    bool shown = false;
+    std::optional<Qt::CursorShape> overBox;
+    {
+      BusyCursor load;
+      BusyCursor step;
+      whenModal<QDialog>([&](QDialog* d) {
+        shown = true;
+        overBox = overridePointer();
+        d->reject();
+      });
+      box.open(qt);
+      EXPECT_EQ(overridePointer(), std::optional(Qt::WaitCursor)) << "after the box";
+      step.release();
+      EXPECT_EQ(overridePointer(), std::optional(Qt::WaitCursor)) << "after the inner busy action";
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(overBox, std::nullopt) << "over the box";
+    EXPECT_EQ(overridePointer(), std::nullopt) << "after both busy actions";
+  }
   printer.setOutputFormat(format);
 }
