@@ -488,30 +488,10 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
     bool alsoHeaderOnly = true;  // read without its pixels too, as a large photo first is
     bool atOnce = false;  // within 5 s, however large the claim (else FreeImage reads for a while)
   };
-  // 1 500 entries of as many tags, each naming the same 47 000 bytes.
-  QByteArray exif("Exif\0\0II\x2A\0\x08\0\0\0", 14);
-  auto le = [&exif](quint32 v, int n) {
-    for (int i = 0; i < n; ++i) exif.append(char(v >> (8 * i)));
-  };
-  le(1500, 2);
-  for (quint32 i = 0; i < 1500; ++i) {
-    le(0xC000 + i, 2);
-    le(7, 2);
-    le(47000, 4);
-    le(8 + 2 + 12 * 1500 + 4, 4);
-  }
-  le(0, 4);
-  exif.append(QByteArray(47000, '\x5A'));
-  // On a photo of 64 x 48 pixels, and of 6000 x 4000 (whose pixels may take more than its
-  // metadata may).
-  const QString exifJpeg = path("shared.jpg"), exifPhoto = path("shared-24mp.jpg");
-  for (const auto& [file, width, height] : {std::tuple{exifJpeg, 64, 48}, std::tuple{exifPhoto, 6000, 4000}}) {
-    ImageHandle plain = nullptr;
-    ASSERT_TRUE(IO_CreateNew(plain, width, height, 24));
-    ASSERT_TRUE(IO_SaveImage(plain, file, imageformat::JPEG, 90, true));
-    IO_DestroyImage(plain);
-    kittest::addExif(file, exif);
-  }
+  // Photos whose 1 500 EXIF entries share one value of 47 000 bytes, of 64 x 48 pixels and
+  // of 6000 x 4000 (whose pixels may take more than its metadata may).
+  const QString exifJpeg = kittest::exifBombJpeg(path("shared.jpg"), 64, 48);
+  const QString exifPhoto = kittest::exifBombJpeg(path("shared-24mp.jpg"), 6000, 4000);
   testenv::writeFile(path("huge.jpg"), QByteArray("\xFF\xD8\xFF\xC2\x00\x11\x08\xFF\xFF\xFF\xFF\x03"
                                                   "\x01\x22\x00\x02\x11\x00\x03\x11\x00", 21) + QByteArray(2200000, '\0'));
   testenv::writeFile(path("short.tif"), kittest::tiffStrip(20000, 20000, 1, 2, 64));
@@ -545,7 +525,12 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
       ImageHandle h = kept();
       ImageHandle before = h;
       int format = 0;
-      EXPECT_FALSE(headerOnly ? IO_LoadHeader(c.file, h, format) : IO_LoadImage(c.file, h));
+      {
+        // Whatever runs out in the helper, it says nothing on the program's console.
+        const testenv::StandardError console;
+        EXPECT_FALSE(headerOnly ? IO_LoadHeader(c.file, h, format) : IO_LoadImage(c.file, h));
+        EXPECT_EQ(console.text(), QByteArray());
+      }
       EXPECT_EQ(h, before);
       EXPECT_EQ(Error_LoadTooLarge(), c.tooLarge);
       const QString expected = c.tooLarge ? "IO_LoadImage: the image in " + c.file + " is too large for this computer"

@@ -153,6 +153,28 @@ inline QString jpegWithExif(const QString& path, const QByteArray& exif) {
   return path;
 }
 
+// A photo of `width` x `height` whose 1 500 EXIF entries, each of a tag of its own, name
+// the same 47 000 bytes: 70 MB for a reader that copies each entry's value.
+inline QString exifBombJpeg(const QString& path, int width, int height) {
+  QByteArray exif("Exif\0\0II\x2A\0\x08\0\0\0", 14);
+  auto le = [&exif](quint32 v, int n) {
+    for (int i = 0; i < n; ++i) exif.append(char(v >> (8 * i)));
+  };
+  le(1500, 2);
+  for (quint32 i = 0; i < 1500; ++i) {
+    le(0xC000 + i, 2);
+    le(7, 2);
+    le(47000, 4);
+    le(8 + 2 + 12 * 1500 + 4, 4);
+  }
+  le(0, 4);
+  exif.append(QByteArray(47000, '\x5A'));
+  ImageHandle plain = solid(width, height, 0x808080);
+  IO_SaveImage(plain, path, imageformat::JPEG, 90, true);
+  IO_DestroyImage(plain);
+  addExif(path, exif);
+  return path;
+}
 
 // One PNG chunk; `length` the length its header claims, when it is not the data's.
 inline QByteArray pngChunk(const char* type, const QByteArray& data, qint64 length = -1) {

@@ -291,9 +291,11 @@ TEST_F(DamagedFilesTest, TooLargeOrDamagedFilesSayWhichAndLeaveTheJob) {
   const QString bmp = kittest::shortBmp(path("short.bmp"));
   const QString jpeg = kittest::tinyJpeg(path("tiny.jpg"), 20000, 20000, 75 | JPEG_PROGRESSIVE);
   const QString jpegSize = QString::number(QFileInfo(jpeg).size());
+  const QString bomb = kittest::exifBombJpeg(path("shared.jpg"), 6000, 4000);
   // Too large: an image whose own size passes the limit. Damaged: a file that claims more
   // than its size can hold (a chunk of 2 GB in 83 bytes, 2 GB of pixels in 118 bytes, the
-  // Huffman-coded scans of 20000 x 20000 pixels in a few hundred), with the reason.
+  // Huffman-coded scans of 20000 x 20000 pixels in a few hundred, 70 MB of metadata values
+  // in 70 KB), with the reason.
   for (const Case& c :
        {Case{huge, "IO_LoadImage: the image in " + huge + " is too large for this computer", kTooLarge},
         Case{chunk, "IO_LoadImage: cannot read the PNG image in " + chunk, kNotAnImage},
@@ -302,11 +304,13 @@ TEST_F(DamagedFilesTest, TooLargeOrDamagedFilesSayWhichAndLeaveTheJob) {
         Case{jpeg,
              "IO_LoadImage: cannot read the JPEG image in " + jpeg + " (a file of " + jpegSize +
                  " bytes cannot hold its 20000 x 20000 pixels: Huffman-coded JPEG data for them takes at least",
-             kNotAnImage}}) {
+             kNotAnImage},
+        Case{bomb, "IO_LoadImage: cannot read the JPEG image in " + bomb + " (the decoder asked for ", kNotAnImage}}) {
     // A helper of its own, whose whole life is this file.
     imagekit::decoding::stopHelper();
     expectLoadError(c.file, c.error, c.why);
-    EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 100 * 1024);
+    // (The bomb: what the library reads of it before the allowance stops it.)
+    EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), (c.file == bomb ? 512 : 100) * 1024);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -324,7 +325,9 @@ void refuseImage(int64_t width, int64_t height, int bpp) {
               " bits, more than the " + std::to_string(imageByteLimit() / kMiB) + " MB an image may take here";
 }
 
-void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out) {
+namespace {
+
+void decode(unsigned char* data, size_t size, const Request& request, Decoded& out) {
   start();
   messages().clear();
   reported() = false;
@@ -349,6 +352,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   } else if (knownFormat(request.format)) {
     fif = static_cast<FREE_IMAGE_FORMAT>(request.format);
   }
+  im.format = static_cast<int32_t>(fif);
   // The image as the file's header gives it, before any decoder reads the file: a file
   // that cannot hold the pixels it claims is damaged (said first: a few bytes that claim
   // a huge image are not a huge image); an image too large for this computer is refused.
@@ -467,10 +471,51 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   im.messages = messages();
 }
 
+// Memory ran out, in the image library or here (an allocation refused by the allowance, or
+// by the system): the load's reason, never the helper's end. Whatever was read is dropped
+// (the library may have left it half made, and its own state spoilt: the next decode is a
+// fresh helper's). Past what the file may take, the file is damaged; else the image is too
+// large for this computer.
+void ranOutOfMemory(Decoded& out) {
+  // The texts below need memory: the allowance goes first (what it refused stays known).
+  if (memoryAllowance) memoryAllowance->end();
+  if (out.dib) FreeImage_Unload(out.dib);
+  out.dib = nullptr;
+  out.head.clear();
+  Image& im = out.image;
+  const int32_t format = im.format;
+  im = Image();
+  im.format = format;
+  im.libraryFailed = true;
+  if (!refused()) {
+    refusedAsTooLarge() = true;
+    refusal() = "the memory ran out while the image was read";
+  }
+  im.status = refusedAsTooLarge() ? Status::TooLarge : Status::CannotRead;
+  im.messages = messages();
+  if (!im.messages.empty()) im.messages += '\n';
+  im.messages += refusal();
+}
+
+}  // namespace
+
+void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out) {
+  try {
+    decode(data, size, request, out);
+  } catch (const std::bad_alloc&) {
+    ranOutOfMemory(out);
+  }
+}
+
 void finish(Decoded& d) {
   Image& im = d.image;
-  im.pixelsSize = (im.status == Status::Ok && im.hasPixels) ? uint64_t(im.pitch) * uint64_t(im.height) : 0;
-  d.head = encodeHead(im);
+  try {
+    im.pixelsSize = (im.status == Status::Ok && im.hasPixels) ? uint64_t(im.pitch) * uint64_t(im.height) : 0;
+    d.head = encodeHead(im);
+  } catch (const std::bad_alloc&) {
+    ranOutOfMemory(d);
+    d.head = encodeHead(im);
+  }
 }
 
 void copyPixels(const Decoded& d, unsigned char* pixels) {

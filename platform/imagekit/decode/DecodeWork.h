@@ -45,7 +45,8 @@ void refuseImage(int64_t width, int64_t height, int bpp);
 // The file's header is read first (DecodeAllowance.h): an image too large, or pixels
 // stored as they are in a file far too short for them, are refused before any decoder
 // reads the file. FreeImage reads the header, then the pixels; a file whose header it
-// failed on is not given to it again.
+// failed on is not given to it again. Memory that runs out, in the library too, ends the
+// decode with its reason: the file damaged, or the image too large for this computer.
 void decodeBytes(unsigned char* data, size_t size, const Request& request, Decoded& out);
 
 // Makes the answer's head, once the image is decoded.
