@@ -1,5 +1,6 @@
 # make run: install what is missing, build the optimised program, start it.
-# make test: install what is missing, build with the memory checkers, run every test.
+# make test: install what is missing, build with the memory checkers, run every test; then
+# the tests of the imaging kit and its decoding helper against the optimised build.
 # make install: the optimised program into PREFIX, a program folder of its own.
 BUILD ?= build
 RELEASE ?= build-release
@@ -8,9 +9,15 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE= -DOSTRAVEL_SANITIZE=ON
 # What users run and install: optimised, without the checkers and without the tests.
 RELEASE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DOSTRAVEL_SANITIZE=OFF -DOSTRAVEL_TESTS=OFF
+# The optimised program with its tests: make test runs there those of the imaging kit and
+# its decoding helper, whose behaviour depends on optimisation and on memory limits;
+# make test-optimised runs the whole suite there.
+CHECK ?= build-check
+CHECK_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DOSTRAVEL_SANITIZE=OFF -DOSTRAVEL_TESTS=ON
 # The suite runs in the locale of the program's users, French (deps installs it); another:
 # make test TEST_LOCALE=C.UTF-8
 TEST_LOCALE ?= fr_FR.UTF-8
+CTEST = LANG=$(TEST_LOCALE) LC_ALL=$(TEST_LOCALE) ctest --output-on-failure --no-tests=error -j $(JOBS)
 # Not ~/Ostravel: that folder holds the user's working folders.
 PREFIX ?= $(HOME)/.local/opt/Ostravel
 
@@ -18,7 +25,7 @@ PREFIX ?= $(HOME)/.local/opt/Ostravel
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build release run test bench install clean fuzz-metadata
+.PHONY: all deps configure build release run test test-optimised bench install clean fuzz-metadata
 
 all: build
 
@@ -31,6 +38,9 @@ $(BUILD)/build.ninja: | deps
 $(RELEASE)/build.ninja: | deps
 	cmake -S . -B $(RELEASE) -G Ninja $(RELEASE_FLAGS)
 
+$(CHECK)/build.ninja: | deps
+	cmake -S . -B $(CHECK) -G Ninja $(CHECK_FLAGS)
+
 configure: deps $(BUILD)/build.ninja
 
 build: configure
@@ -42,8 +52,14 @@ release: deps $(RELEASE)/build.ninja
 run: release
 	@scripts/run.sh $(RELEASE)/bin/Ostravel
 
-test: build
-	cd $(BUILD) && LANG=$(TEST_LOCALE) LC_ALL=$(TEST_LOCALE) ctest --output-on-failure --no-tests=error -j $(JOBS)
+test: build $(CHECK)/build.ninja
+	cmake --build $(CHECK) -j $(JOBS) --target platform_tests
+	cd $(BUILD) && $(CTEST)
+	cd $(CHECK) && $(CTEST) -L '^platform_tests$$'
+
+test-optimised: deps $(CHECK)/build.ninja
+	cmake --build $(CHECK) -j $(JOBS)
+	cd $(CHECK) && $(CTEST)
 
 # Timing programs, in the optimised build, with what they compare against; then the rows
 # of the speed goals, each with its goal.
@@ -57,7 +73,7 @@ install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-fuzz build-fuzz-metadata
+	rm -rf $(BUILD) $(RELEASE) $(CHECK) build-fuzz build-fuzz-metadata
 
 # The decoder under libFuzzer (clang, AddressSanitizer), in build-fuzz/; never in CI.
 # FUZZ_SECONDS per format (default 180), FUZZ_FORMATS, FUZZ_JOBS: see scripts/fuzz.sh.

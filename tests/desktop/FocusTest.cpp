@@ -214,7 +214,7 @@ TEST_F(FocusTest, AfterTheComposersQuestionItsButtonTakesTheNextKey) {
   // The space bar, typed at once, presses the button again: the question comes back.
   BoxAnswer second(QStringLiteral("Escape"));
   ASSERT_TRUE(desktop::key(QStringLiteral("space")));
-  EXPECT_TRUE(desktop::waitUntil([&second] { return !second.text().isEmpty(); }, 20000))
+  EXPECT_TRUE(desktop::waitUntil([&second] { return !second.text().isEmpty(); }))
       << "the key went to: " << activeWindowName().toStdString();
   EXPECT_EQ(second.text().toStdString(), first.text().toStdString());
 }

@@ -51,8 +51,7 @@ std::optional<QRect> settledInside(QWidget* w, const QRect& area, bool* inside) 
       [&] {
         frame = desktop::frameOf(w);
         return frame && frame->size() == w->frameGeometry().size() && area.contains(*frame);
-      },
-      20000);
+      });
   return frame;
 }
 

@@ -62,7 +62,7 @@ class OverTheBox {
         box->reject();
         return;
       }
-      normalOverBox_ = desktop::waitUntil([this] { return pointerIs(normal_, true, &seen_); }, 20000);
+      normalOverBox_ = desktop::waitUntil([this] { return pointerIs(normal_, true, &seen_); });
       // The pointer is on the button already (a move to where it is waits in vain).
       if (!desktop::xdotool({"click", "1"})) box->reject();
     });

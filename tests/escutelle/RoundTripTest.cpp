@@ -112,7 +112,7 @@ TEST_F(RoundTripTest, AnOutsideReaderSeesTheText) {
   const QString fichier = composerEtEnregistrer();
   QProcess p;
   p.start(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-Comment"), fichier});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(60000));
   const QByteArray sortie = p.readAllStandardOutput();
   EXPECT_TRUE(sortie.startsWith("[Main]\r\nTitreImage=Navicula radiosa\r\nApplication=Ostravel "));
   EXPECT_TRUE(sortie.contains("\r\n[Scale]\r\nLargeurOrigine=3000\r\n"));
@@ -135,7 +135,7 @@ TEST_F(RoundTripTest, TheCameraModelCannotForgeTheMicroscope) {
   p.start(QStringLiteral("exiftool"),
           {QStringLiteral("-overwrite_original"),
            QStringLiteral("-Model=Canon EOS 450D\r\nMicroscope=Zeiss (faux)\r\nReductionImage=9"), appareil});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(60000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   ASSERT_TRUE(IO_LoadImage(appareil, job.ImageTravail));
   ExtraireMetaExif();

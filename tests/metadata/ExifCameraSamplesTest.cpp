@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -166,8 +165,7 @@ TEST(ExifCorruptFiles, EndCleanlyAndQuickly) {
   for (const QString& f : files) {
     SCOPED_TRACE(f.toStdString());
     const QByteArray seg = mt::exifSegmentOf(testenv::readFile(dir.filePath(f)));
-    QElapsedTimer t;
-    t.start();
+    const qint64 cpu = testenv::threadCpuMs();
     CExifJPEG x;
     x.readSegment(seg);
     try {
@@ -176,7 +174,7 @@ TEST(ExifCorruptFiles, EndCleanlyAndQuickly) {
       // refused: fine
     }
     // A read that runs away, not a speed goal: far above what any machine takes.
-    EXPECT_LT(t.elapsed(), 60000);
+    EXPECT_LT(testenv::threadCpuMs() - cpu, 60000);
   }
 }
 

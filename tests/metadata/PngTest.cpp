@@ -2,7 +2,6 @@
 // back with their CRC, everything else copied byte for byte.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <zlib.h>
 
@@ -166,12 +165,11 @@ TEST_F(Png, HostileLengthsAndBombs) {
   // A length that is negative as a signed number, and one past the end: the index ends.
   for (const QByteArray& bad : {hex("FF FF FF F0 74 45 58 74"), hex("00 10 00 00 74 45 58 74")}) {
     const QString f = write("bad.png", kSig + ihdr() + bad + QByteArray(20, 'x'));
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 cpu = testenv::threadCpuMs();
     CImage img;
     img.ReadImage(f);
     EXPECT_EQ(img.png()->chunks().size(), 1);
-    EXPECT_LT(timer.elapsed(), 60000);  // a runaway index, not a speed goal
+    EXPECT_LT(testenv::threadCpuMs() - cpu, 60000);  // a runaway index, not a speed goal
     EXPECT_FALSE(img.WriteImage(f));  // one chunk: nothing to write
   }
   // A zTXt that inflates to 1 GB: capped, and the chunk is kept as it was.
@@ -193,11 +191,10 @@ TEST_F(Png, HostileLengthsAndBombs) {
   deflateEnd(&s);
   const QByteArray bomb = png::makeChunk(png::zTXt, QByteArray("Comment\0\0", 9) + packed);
   const QString f = write("bomb.png", kSig + ihdr() + bomb + idat() + iend());
-  QElapsedTimer timer;
-  timer.start();
+  const qint64 cpu = testenv::threadCpuMs();
   CImage img;
   img.ReadImage(f);
-  EXPECT_LT(timer.elapsed(), 60000);  // an inflation that never ends, not a speed goal
+  EXPECT_LT(testenv::threadCpuMs() - cpu, 60000);  // an inflation that never ends, not a speed goal
   EXPECT_TRUE(img.png()->zTXt().Item(1).Content().isEmpty());
   ASSERT_TRUE(img.WriteImage(f));
   EXPECT_TRUE(testenv::readFile(f).contains(bomb));

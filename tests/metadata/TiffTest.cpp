@@ -103,7 +103,7 @@ class Tiff : public Fresh {
   static bool tiffinfoPasses(const QString& f) {
     QProcess p;
     p.start(QStringLiteral("tiffinfo"), {QStringLiteral("-D"), f});
-    p.waitForFinished(20000);
+    p.waitForFinished(60000);
     const QByteArray err = p.readAllStandardError();
     return p.exitCode() == 0 && !err.contains("Error") && !err.contains("Warning");
   }

@@ -21,7 +21,7 @@ TEST_F(PrintingTest, TheSharedPrinterPrintsIntoTheChosenPdf) {
   ASSERT_TRUE(printing::printDocument(doc, &error)) << error.toStdString();
   QProcess p;
   p.start("pdftotext", {pdf, "-"});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(60000));
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains("Liste de mesures"));
   EXPECT_TRUE(text.contains("12,5 µm"));

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <ctime>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,6 +47,12 @@ QByteArray waitForFile(const QString& p) {
 }
 
 ui::ScriptedService& ui() { return *gUi; }
+
+qint64 threadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 bool hasTool(const QString& name) {
   if (name.startsWith(u'/')) return QFileInfo(name).isExecutable();

@@ -29,6 +29,9 @@ ui::ScriptedService& ui();
 // long as a busy machine may need (a minute). The program writes it whole, through a
 // rename, so that it is never read half written.
 QByteArray waitForFile(const QString& path);
+// The CPU time this thread has spent, in milliseconds: what a runaway loop spends, and what
+// a busy machine, unlike the clock's time, does not stretch.
+qint64 threadCpuMs();
 // True when an outside program is on the PATH; tests that need one skip without it.
 bool hasTool(const QString& name);
 // Converts a document with LibreOffice (soffice --headless --convert-to `format`, e.g.

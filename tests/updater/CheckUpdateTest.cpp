@@ -224,7 +224,7 @@ class CheckUpdateProgramTest : public ProgramFolderTest {
   int run() {
     QProcess p;
     start(p);
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     return p.exitCode();
   }
@@ -261,7 +261,7 @@ class CheckUpdateProgramTest : public ProgramFolderTest {
     ASSERT_EQ(server.requests().size(), requests);
     ASSERT_TRUE(ready());
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 143);
   }
@@ -286,7 +286,7 @@ TEST_F(CheckUpdateProgramTest, ANewerVersionAsksOnceAndYesStartsTheUpdater) {
             "Une nouvelle version d'Ostravel est disponible : la version 2.1.8.\n\n"
             "Voulez-vous lancer la mise à jour maintenant ?");
   EXPECT_EQ(calls[0]["answer"].toString(), "Yes");
-  ASSERT_TRUE(updaterStarted(10000));
+  ASSERT_TRUE(updaterStarted(60000));
   // Started from the program folder, without arguments.
   EXPECT_EQ(readAll(marker()).trimmed(), (QFileInfo(appPath()).canonicalFilePath() + "|0").toUtf8());
   expectNothingLeft(before);

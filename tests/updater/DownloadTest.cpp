@@ -80,7 +80,9 @@ TEST_F(DownloadTest, EveryRefusedAnswerKeepsTheOldFileAndLeavesNoPartOfTheNewOne
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(ovu::DownloadFile(server.url("/x"), path("old"), h));
-    EXPECT_LT(timer.elapsed(), 15000);
+    // Abandoned on the test's settings (a 2 s stall), before the 60 s of the default ones
+    // would end it, however busy the machine.
+    EXPECT_LT(timer.elapsed(), 45000);
     EXPECT_EQ(readAll(path("old")), "old content");
     expectOnlyFiles({"old"});
     ASSERT_FALSE(h.values.empty());

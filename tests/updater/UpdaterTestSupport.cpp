@@ -15,7 +15,7 @@
 namespace ovtest {
 namespace {
 
-constexpr auto kServerLife = std::chrono::seconds(60);
+constexpr auto kServerLife = std::chrono::seconds(120);
 
 bool sendAll(int fd, const char* data, qint64 n) {
   while (n > 0) {

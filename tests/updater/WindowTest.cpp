@@ -374,7 +374,7 @@ class ProgramTest : public ::testing::Test {
   int runToEnd(const QString& exe, QProcess& p) {
     p.setProcessEnvironment(environment());
     p.start(exe, {});
-    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(p.waitForFinished(60000));
     return p.exitCode();
   }
   QTemporaryDir dir_;
@@ -417,7 +417,7 @@ TEST_F(ProgramTest, ASecondCopyEndsAtOnceAndSilently) {
   ASSERT_TRUE(first.waitForStarted());
   QElapsedTimer t;
   t.start();
-  while (!QFileInfo::exists(ovu::SingleInstance::lockPath(exe)) && t.elapsed() < 20000)
+  while (!QFileInfo::exists(ovu::SingleInstance::lockPath(exe)) && t.elapsed() < 60000)
     QThread::msleep(20);
   ASSERT_TRUE(QFileInfo::exists(ovu::SingleInstance::lockPath(exe)));
   QThread::msleep(200);

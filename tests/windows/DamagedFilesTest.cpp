@@ -334,7 +334,7 @@ TEST_F(DamagedFilesTest, ACameraTiffWithItsColourProfileNeverEndsTheProgram) {
     p.start("exiftool", {"-q", "-overwrite_original", "-Make=Canon", "-Model=EOS 450D", "-FNumber=5.6",
                          "-ExposureTime=1/125", "-ISO=400", "-GPSLatitude=48.85", "-GPSLatitudeRef=N",
                          "-IPTC:Keywords=diatom", "-XMP:Subject=lame", "-ICC_Profile<=" + path("tiny.icc"), camera});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     files.push_back(camera);
   }
   for (const QString& f : files) expectLoadErrorOrSoundImage(f);

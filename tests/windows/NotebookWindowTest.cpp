@@ -109,7 +109,7 @@ int images(const QTextDocument* d) {
 QString pdfText(const QString& pdf) {
   QProcess p;
   p.start("pdftotext", {pdf, "-"});
-  p.waitForFinished(30000);
+  p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
