@@ -80,16 +80,17 @@ struct ByteStream {
   size_t at = 0;
 };
 
+// As a file read (fread): whatever is left is copied, even short of a whole item, and the
+// whole items are counted. The bitmap reader asks for all the pixel rows as one item: a
+// file cut short by a byte gave it nothing, and a black picture.
 unsigned DLL_CALLCONV streamRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto* s = static_cast<ByteStream*>(handle);
   if (size == 0 || count == 0) return 0;
   const size_t left = s->size - std::min(s->at, s->size);
-  const size_t items = std::min<size_t>(count, left / size);
-  std::memcpy(buffer, s->data + s->at, items * size);
-  s->at += items * size;
-  // A short read leaves the stream at its end, as FreeImage's memory stream does.
-  if (items < count) s->at = s->size;
-  return static_cast<unsigned>(items);
+  const size_t bytes = std::min<size_t>(uint64_t(size) * count, left);
+  std::memcpy(buffer, s->data + s->at, bytes);
+  s->at += bytes;
+  return static_cast<unsigned>(bytes / size);
 }
 
 unsigned DLL_CALLCONV streamWrite(void*, unsigned, unsigned, fi_handle) { return 0; }
