@@ -32,14 +32,9 @@
 
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "platform/imagekit/decode/FdPassing.h"
+#include "platform/imagekit/decode/HeaderBitmap.h"
 
 extern char** environ;
-
-// Exported by FreeImage 3.18 but declared only in its private headers: the bitmap of an
-// image read without its pixels (FIF_LOAD_NOPIXELS) has a header and nothing else.
-extern "C" FIBITMAP* FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height,
-                                               int bpp, unsigned red_mask, unsigned green_mask,
-                                               unsigned blue_mask);
 
 namespace imagekit::decoding {
 

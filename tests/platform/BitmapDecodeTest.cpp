@@ -106,14 +106,13 @@ int level(uint32_t v, uint32_t mask) {
   return int(((v & mask) >> shift) * 255 / top);
 }
 
-// What the file holds at (x, y): blank where the file ends before the pixel, nothing to
-// say of a pixel the end cuts through.
+// What the file holds at (x, y): blank (a pixel of 0) where the file ends before the
+// pixel, nothing to say of a pixel the end cuts through.
 std::optional<QRgb> expected(const Made& m, qsizetype fileSize, bool alpha, int x, int y) {
   const int row = m.topDown ? y : kHeight - 1 - y;
   const qsizetype start = pixelsOffset(m) + qsizetype(row) * stride(m.bpp) + x * m.bpp / 8;
-  if (start >= fileSize) return alpha ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0);
-  if (start + m.bpp / 8 > fileSize) return std::nullopt;
-  const uint32_t v = stored(m, x, y);
+  if (start + m.bpp / 8 > fileSize && start < fileSize) return std::nullopt;
+  const uint32_t v = start < fileSize ? stored(m, x, y) : 0;
   if (m.bpp <= 8) return paletteEntry(int(v));
   const QRgb c = qRgb(level(v, m.masks[0]), level(v, m.masks[1]), level(v, m.masks[2]));
   return alpha ? qRgba(qRed(c), qGreen(c), qBlue(c), level(v, m.masks[3])) : c;
@@ -127,16 +126,58 @@ TEST_F(BitmapDecode, EveryMadeBitmapOpensToThePixelsItsFileHolds) {
   constexpr std::array<uint32_t, 4> rgb24{0xFF0000, 0xFF00, 0xFF, 0};
   constexpr std::array<uint32_t, 4> rgb32{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
   constexpr std::array<uint32_t, 4> x555{0x7C00, 0x3E0, 0x1F, 0};
+  constexpr std::array<uint32_t, 4> a1555{0x7C00, 0x3E0, 0x1F, 0x8000};
+  constexpr std::array<uint32_t, 4> r565{0xF800, 0x7E0, 0x1F, 0};
+  constexpr std::array<uint32_t, 4> a4444{0xF00, 0xF0, 0xF, 0xF000};
+  constexpr std::array<uint32_t, 4> x4444{0xF00, 0xF0, 0xF, 0};
+  constexpr std::array<uint32_t, 4> bgrx{0xFF0000, 0xFF00, 0xFF, 0};
+  constexpr std::array<uint32_t, 4> rgbx{0xFF, 0xFF00, 0xFF0000, 0};
+  constexpr std::array<uint32_t, 4> rgba{0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+  constexpr std::array<uint32_t, 4> x101010{0x3FF00000, 0xFFC00, 0x3FF, 0};
+  constexpr std::array<uint32_t, 4> a2101010{0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000};
+  constexpr std::array<uint32_t, 4> palette{};
   const Made cases[] = {
       // Cut short: the rows before the cut, whichever reader reads the file.
       {"OS/2, 24 bits, short of a byte", 12, 24, 0, rgb24, false, 1},
       {"OS/2, 24 bits, half its pixels", 12, 24, 0, rgb24, false, -1},
+      {"OS/2's second header, 24 bits, short of a byte", 64, 24, 0, rgb24, false, 1},
       {"24 bits, short of a byte", 40, 24, 0, rgb24, false, 1},
       {"24 bits, half its pixels", 40, 24, 0, rgb24, false, -1},
       {"24 bits from the top, half its pixels", 40, 24, 0, rgb24, true, -1},
       {"16 bits, short of a byte", 40, 16, 0, x555, false, 1},
       {"32 bits, half its pixels", 40, 32, 0, rgb32, false, -1},
       {"32 bits, fourth bytes 0, half its pixels", 40, 32, 0, rgb32, false, -1, true},
+      {"8 bits, half its pixels", 40, 8, 0, palette, false, -1},
+      // 32-bit bit fields: each channel where its mask says; no alpha mask, no alpha.
+      {"32-bit fields, no alpha mask", 40, 32, 3, bgrx},
+      {"32-bit fields, no alpha mask, fourth bytes 0", 40, 32, 3, bgrx, false, 0, true},
+      {"32-bit fields, red in the low byte", 40, 32, 3, rgbx},
+      {"32-bit fields, 10 bits a channel", 40, 32, 3, x101010},
+      {"32-bit fields with alpha after the header", 40, 32, 6, rgba},
+      {"32-bit fields, 10 bits a channel and 2 of alpha", 124, 32, 3, a2101010},
+      {"32-bit fields with alpha, from the top, short of a byte", 124, 32, 3, rgb32, true, 1},
+      // 16 bits with the newer headers, as image editors write them.
+      {"X1R5G5B5", 108, 16, 3, x555},
+      {"A1R5G5B5", 124, 16, 3, a1555},
+      {"A1R5G5B5, alpha bits 0", 124, 16, 3, a1555, false, 0, true},
+      {"R5G6B5", 124, 16, 3, r565},
+      {"R5G6B5, first header", 40, 16, 3, r565},
+      {"A4R4G4B4", 124, 16, 3, a4444},
+      {"X4R4G4B4", 108, 16, 3, x4444},
+      {"16 bits as they are, fifth header", 124, 16, 0, x555},
+      {"A1R5G5B5, half its pixels", 108, 16, 3, a1555, false, -1},
+      // The headers of 52 and 56 bytes.
+      {"52 bytes, 32-bit fields", 52, 32, 3, bgrx},
+      {"56 bytes, 32-bit fields with alpha", 56, 32, 3, rgb32},
+      {"56 bytes, R5G6B5", 56, 16, 3, r565},
+      {"52 bytes, 24 bits", 52, 24, 0, rgb24},
+      {"56 bytes, 8 bits", 56, 8, 0, palette},
+      // The fourth and fifth headers, as they are.
+      {"fourth header, 24 bits", 108, 24, 0, rgb24},
+      {"fifth header, 24 bits from the top, short of a byte", 124, 24, 0, rgb24, true, 1},
+      {"fifth header, 32 bits", 124, 32, 0, rgb32},
+      {"fifth header, 32 bits, fourth bytes 0", 124, 32, 0, rgb32, false, 0, true},
+      {"fifth header, 8 bits", 124, 8, 0, palette},
   };
   for (const Made& m : cases) {
     SCOPED_TRACE(m.name);
@@ -144,11 +185,15 @@ TEST_F(BitmapDecode, EveryMadeBitmapOpensToThePixelsItsFileHolds) {
     const QString file = path(QStringLiteral("made.bmp"));
     testenv::writeFile(file, bytes);
     ImageHandle h = nullptr;
-    ASSERT_TRUE(IO_LoadImage(file, h)) << Error_GetLast().toStdString();
+    // (Each case says how it fares, past one that does not open.)
+    if (!IO_LoadImage(file, h)) {
+      ADD_FAILURE() << Error_GetLast().toStdString();
+      continue;
+    }
     EXPECT_EQ(Warning_GetLast(), m.missing ? QStringLiteral("BMP: Premature end of BMP file") : QString());
     QImage shown;
-    ASSERT_TRUE(Convert_ImageToPicture(h, shown));
-    ASSERT_EQ(shown.size(), QSize(kWidth, kHeight));
+    EXPECT_TRUE(Convert_ImageToPicture(h, shown));
+    EXPECT_EQ(shown.size(), QSize(kWidth, kHeight));
     // Alpha where the file has it: an alpha mask, or fourth bytes, not all 0.
     const bool alpha = m.masks[3] && !m.noAlpha;
     EXPECT_EQ(shown.hasAlphaChannel(), alpha);
@@ -169,7 +214,7 @@ TEST_F(BitmapDecode, EveryMadeBitmapOpensToThePixelsItsFileHolds) {
     // Its header alone says the same image, as a photo opened in two steps first reads it.
     ImageHandle head = nullptr;
     int format = -1;
-    ASSERT_TRUE(IO_LoadHeader(file, head, format)) << Error_GetLast().toStdString();
+    EXPECT_TRUE(IO_LoadHeader(file, head, format)) << Error_GetLast().toStdString();
     EXPECT_EQ(format, FIF_BMP);
     EXPECT_EQ(Info_Width(head), kWidth);
     EXPECT_EQ(FreeImage_GetBPP(head), FreeImage_GetBPP(h));

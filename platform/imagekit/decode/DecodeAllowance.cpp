@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/imagekit/decode/BitmapReader.h"
+
 namespace decoder {
 
 namespace {
@@ -132,38 +134,21 @@ uint64_t le16(const unsigned char* p) { return uint64_t(p[0]) | (uint64_t(p[1]) 
 uint64_t le32(const unsigned char* p) { return le16(p) | (le16(p + 2) << 16); }
 
 ImageFacts bmpFacts(const unsigned char* b, size_t n) {
-  if (n < 26 || b[0] != 'B' || b[1] != 'M') return {};
-  const uint64_t header = le32(b + 14);
-  int64_t width, height;
-  int bpp;
-  uint64_t compression = 0;
-  const uint64_t offset = le32(b + 10);
-  if (header == 12) {  // OS/2's first header
-    width = int64_t(le16(b + 18));
-    height = int64_t(le16(b + 20));
-    bpp = int(le16(b + 24));
-  } else if (header >= 40 && n >= 34) {
-    width = int32_t(uint32_t(le32(b + 18)));
-    height = int32_t(uint32_t(le32(b + 22)));
-    bpp = int(le16(b + 28));
-    compression = le32(b + 30);
-  } else {
-    return {};
-  }
-  if (height < 0) height = -height;  // rows from the top
-  if (width <= 0 || height <= 0) return {};
+  BitmapHeader h;
+  if (!readBitmapHeader(b, n, h)) return {};
   ImageFacts facts;
   facts.known = true;
-  facts.width = width;
-  facts.height = height;
-  facts.bpp = bpp;
+  facts.width = h.width;
+  facts.height = h.height;
+  facts.bpp = h.bpp;
   // Pixels as they are: no compression, or bit fields (a compression of 3 means Huffman
   // coding in OS/2's second header, of 64 bytes).
-  const bool stored = compression == 0 || ((compression == 3 || compression == 6) && header != 64);
+  const bool stored = h.compression == 0 || ((h.compression == 3 || h.compression == 6) && h.infoSize != 64);
+  const int bpp = h.bpp;
   if (stored && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) {
-    facts.leastBytes = capped((unsigned __int128)((uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4) * uint64_t(height));
-    if (offset) facts.pixelsEnd = capped((unsigned __int128)offset + facts.leastBytes);
-    facts.fourthByteUnused = bpp == 32 && compression == 0;
+    facts.leastBytes = capped((unsigned __int128)((uint64_t(h.width) * uint64_t(bpp) + 31) / 32 * 4) * uint64_t(h.height));
+    if (h.offset) facts.pixelsEnd = capped((unsigned __int128)h.offset + facts.leastBytes);
+    facts.fourthByteUnused = bpp == 32 && h.compression == 0;
   }
   return facts;
 }

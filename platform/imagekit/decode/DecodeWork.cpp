@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/imagekit/decode/BitmapReader.h"
 #include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/QImageBitmap.h"
 #include "platform/imagekit/decode/TagText.h"
@@ -298,22 +299,6 @@ void refuseAsDamaged(const std::string& why) {
   if (refusal().empty()) refusal() = why;
 }
 
-// A 32-bit bitmap without bit fields keeps its fourth byte unused, most often 0: taken
-// for alpha, the picture would be wholly transparent. All of them 0, it is opaque.
-void opaqueUnlessAlpha(FIBITMAP* dib) {
-  if (!FreeImage_HasPixels(dib) || FreeImage_GetBPP(dib) != 32 || FreeImage_GetImageType(dib) != FIT_BITMAP) return;
-  const unsigned width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
-  for (unsigned y = 0; y < height; ++y) {
-    const BYTE* row = FreeImage_GetScanLine(dib, y);
-    for (unsigned x = 0; x < width; ++x)
-      if (row[4 * x + FI_RGBA_ALPHA]) return;
-  }
-  for (unsigned y = 0; y < height; ++y) {
-    BYTE* row = FreeImage_GetScanLine(dib, y);
-    for (unsigned x = 0; x < width; ++x) row[4 * x + FI_RGBA_ALPHA] = 0xFF;
-  }
-}
-
 }  // namespace
 
 void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
@@ -369,6 +354,10 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     return !refused();
   };
   ImageFacts facts = readFacts(data, size, fif);
+  const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
+  const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
+  // Bitmaps whose pixels are stored as they are, read here.
+  const bool ownBitmap = bitmap && readsHere(data, size);
   int flags = request.flags;
   // A JPEG in several scans is read whole even when only its header is asked for: the
   // library's header read reads every scan, and the whole image costs little more.
@@ -377,7 +366,12 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   // FreeImage failed this file once: it is not given it again in this process.
   bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
-  if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+  if (ownBitmap) {
+    if (admit(bitmapFacts)) {
+      if (!headerOnly) allowPixels(size, bitmapFacts);
+      dib = readBitmap(data, size, headerOnly);
+    }
+  } else if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
     // The image's size from FreeImage's own reading of the header, checked before a pixel
     // is decoded. Not a JPEG's: its frame header was read above, and the library's header
     // read of a JPEG in several scans reads every scan. Beside the image, the library
@@ -412,10 +406,8 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
     if (dib && !refused() && fif == FIF_BMP && facts.fourthByteUnused) opaqueUnlessAlpha(dib);
   }
-  const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
-  const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
-  if (!dib && !refused() && bitmap) {
-    // Bitmaps with the newer header versions are not read by FreeImage: Qt's reader
+  if (!dib && !refused() && bitmap && !ownBitmap) {
+    // Bitmaps FreeImage does not read (run lengths with the newer headers): Qt's reader
     // decodes the whole picture, which is then copied into a bitmap. Its picture may take
     // what the image is allowed here (Qt's own limit, 128 MB, refused 34 MP bitmaps).
     if (admit(bitmapFacts)) allowPixels(size, bitmapFacts);

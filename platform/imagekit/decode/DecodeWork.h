@@ -40,8 +40,9 @@ void setMemoryAllowance(const MemoryAllowance* allowance);
 void refuseImage(int64_t width, int64_t height, int bpp);
 
 // Decodes a file's bytes as the kit always has: the format from the content (else the
-// name's), FreeImage's loader, the bitmap reader of Qt for the BMP headers FreeImage
-// refuses, the JPEG comment segments joined, every metadata model listed with its text.
+// name's), FreeImage's loader, our own for bitmaps whose pixels are stored as they are
+// (BitmapReader.h) and Qt's for the other bitmaps FreeImage refuses, the JPEG comment
+// segments joined, every metadata model listed with its text.
 // The file's header is read first (DecodeAllowance.h): an image too large, or pixels
 // stored as they are in a file far too short for them, are refused before any decoder
 // reads the file. FreeImage reads the header, then the pixels; a file whose header it
