@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/imagekit/decode/BitmapReader.h"
@@ -26,6 +27,21 @@ uint64_t be16(const unsigned char* p) { return (uint64_t(p[0]) << 8) | p[1]; }
 
 bool isFrame(unsigned char m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+// Past a scan's coded data, from `pos`: at the next marker (its last 0xFF), which is
+// neither a byte of the data (0xFF 0x00) nor a restart; the end when none follows.
+size_t endOfScan(const unsigned char* b, size_t n, size_t pos) {
+  while (pos < n) {
+    const void* ff = std::memchr(b + pos, 0xFF, n - pos);
+    if (!ff) return n;
+    size_t next = size_t(static_cast<const unsigned char*>(ff) - b) + 1;
+    while (next < n && b[next] == 0xFF) ++next;
+    if (next >= n) return n;
+    if (b[next] != 0x00 && (b[next] < 0xD0 || b[next] > 0xD7)) return next - 1;
+    pos = next + 1;
+  }
+  return n;
 }
 
 ImageFacts jpegFacts(const unsigned char* b, size_t n) {
@@ -56,23 +72,32 @@ ImageFacts jpegFacts(const unsigned char* b, size_t n) {
     if (len < 2 || len > n - pos) break;
     if (marker == 0xDA) {
       if (!facts.known) break;
-      // The first scan: with fewer components than the frame, the image comes in several.
+      // The blocks the scan decodes: a component's own, or whole MCUs of several.
       const int inScan = len >= 3 ? b[pos + 2] : 0;
-      facts.severalScans = len >= 3 && inScan < components;
+      uint64_t blocks = 0;
       if (inScan >= 1 && inScan <= 4 && len >= size_t(3 + 2 * inScan)) {
         uint64_t mcuBlocks = 0;
         for (int i = 0; i < inScan; ++i)
           for (int c = 0; c < components; ++c)
             if (ids[c] == b[pos + 3 + 2 * i]) {
               mcuBlocks += uint64_t(h[c]) * v[c];
-              if (inScan == 1) firstScanBlocks = blocksOf(c);
+              if (inScan == 1) blocks = blocksOf(c);
             }
         if (inScan > 1)
-          firstScanBlocks =
-              up(uint64_t(facts.width), 8 * uint64_t(maxH)) * up(uint64_t(facts.height), 8 * uint64_t(maxV)) * mcuBlocks;
+          blocks = up(uint64_t(facts.width), 8 * uint64_t(maxH)) * up(uint64_t(facts.height), 8 * uint64_t(maxV)) * mcuBlocks;
       }
-      scanStart = pos + len;
-      break;
+      // The first scan: with fewer components than the frame, the image comes in several.
+      if (!facts.scans) {
+        facts.severalScans = len >= 3 && inScan < components;
+        firstScanBlocks = blocks;
+        scanStart = pos + len;
+      }
+      ++facts.scans;
+      facts.scanBlocks += blocks;
+      // The library goes no further than a scan it cannot read.
+      if (!blocks) break;
+      pos = endOfScan(b, n, pos + len);
+      continue;
     }
     if (isFrame(marker) && !facts.known) {
       const unsigned char* f = b + pos + 2;
@@ -244,6 +269,23 @@ uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage) {
   if (stage == Stage::Pixels && facts.known) bytes += 4 * imageBytes(facts.width, facts.height, facts.bpp);
   return bytes;
 }
+
+uint64_t decodeTimeLimitMs(uint64_t fileSize, const ImageFacts& facts) {
+  // Nanoseconds of a decode here, rounded up from the slowest files of each kind: a byte
+  // of Huffman-coded data in scans of one coefficient each (86), a pixel of a baseline
+  // JPEG handed over (14), a block in a scan that is all end-of-band runs (13).
+  constexpr uint64_t kPerByte = 100, kPerPixel = 20, kPerScanBlock = 20;
+  constexpr uint64_t kBase = 20000, kTimes = 5, kMostMs = 600000;
+  unsigned __int128 ns = (unsigned __int128)std::min(fileSize, kMost) * kPerByte;
+  if (facts.known) {
+    ns += (unsigned __int128)uint64_t(std::max<int64_t>(facts.width, 0)) * uint64_t(std::max<int64_t>(facts.height, 0)) *
+          kPerPixel;
+    ns += (unsigned __int128)std::min(facts.scanBlocks, kMost) * kPerScanBlock;
+  }
+  return uint64_t(std::min<unsigned __int128>(kBase + kTimes * ns / 1000000, kMostMs));
+}
+
+uint64_t waitLimitMs(uint64_t cpuMs) { return 2 * cpuMs; }
 
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts) {
   // Half of them missing, or more: a file cut short by a little still opens, as it did.

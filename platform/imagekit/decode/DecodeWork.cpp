@@ -303,6 +303,12 @@ void refuseAsDamaged(const std::string& why) {
 
 void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
 
+namespace {
+void (*timeClaim)(uint64_t) = nullptr;
+}  // namespace
+
+void setTimeClaim(void (*claim)(uint64_t milliseconds)) { timeClaim = claim; }
+
 void refuseImage(int64_t width, int64_t height, int bpp) {
   if (!refusal().empty()) return;
   refusedAsTooLarge() = true;
@@ -356,6 +362,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   ImageFacts facts = readFacts(data, size, fif);
   const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
   const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
+  if (timeClaim) timeClaim(decodeTimeLimitMs(size, bitmap ? bitmapFacts : facts));
   // Bitmaps whose pixels are stored as they are, read here.
   const bool ownBitmap = bitmap && readsHere(data, size);
   int flags = request.flags;

@@ -36,6 +36,11 @@ struct MemoryAllowance {
 };
 void setMemoryAllowance(const MemoryAllowance* allowance);
 
+// Told, once the file's header is read, the CPU time the decode in progress may take
+// (DecodeAllowance.h: decodeTimeLimitMs, from the work the file claims): the helper
+// bounds itself by it and tells the program. Without one, nothing is told.
+void setTimeClaim(void (*claim)(uint64_t milliseconds));
+
 // Called by the helper's pixel store when it refuses an image too large for the limit.
 void refuseImage(int64_t width, int64_t height, int bpp);
 
