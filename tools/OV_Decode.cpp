@@ -240,10 +240,13 @@ int main() {
       decoder::Decoded d;
       decodeFile(fileFd, request, d);
       ::close(fileFd);
+      // The allowance is the decode's: the answer, however little it takes, is made
+      // whatever the decode left in use (a library that failed half-way may have left
+      // all it was allowed, and the answer's allocation failed with the helper).
+      kAllowance.end();
       ok = answer(request, d);
       // The image and its memory go once the program has its answer.
     }
-    kAllowance.end();
     // What the decode took goes back to the system, not only to this process's heap.
     ::malloc_trim(0);
     stopTiming();

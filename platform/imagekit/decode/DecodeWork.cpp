@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -299,6 +300,17 @@ void refuseAsDamaged(const std::string& why) {
   if (refusal().empty()) refusal() = why;
 }
 
+// FreeImage keeps metadata in the C++ library's containers, whose allocations throw when
+// the allowance refuses them: such a read fails as one whose malloc was refused does,
+// rather than ending the helper.
+FIBITMAP* loadCatching(FREE_IMAGE_FORMAT fif, FreeImageIO* io, fi_handle handle, int flags) {
+  try {
+    return FreeImage_LoadFromHandle(fif, io, handle, flags);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
@@ -387,7 +399,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     const bool jpeg = fif == FIF_JPEG && facts.known;
     if (jpeg) {
     } else if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
-      FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
+      FIBITMAP* header = loadCatching(fif, &io, &stream, FIF_LOAD_NOPIXELS);
       // (Asked first: a new allowance forgets what the last one refused.)
       if (refused()) {
       } else if (header) {
@@ -405,7 +417,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
       allowPixels(size, facts);
     }
     if (!refused() && !libraryFailed) {
-      dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, flags));
+      dib = loadCatching(fif, &io, &stream, loadFlags(fif, flags));
       libraryFailed = !dib && !refused();
     }
     if (dib && !refused() && headerOnly &&
@@ -439,6 +451,20 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
   // A bitmap cut short opens with its missing rows blank: the user is told, as of any
   // other file cut short.
   if (dib && !refused() && bitmap && bitmapFacts.pixelsEnd > size) addMessage(FIF_BMP, "Premature end of BMP file");
+  if (dib && !refused()) {
+    // Its metadata copied out may take more than the allowance, as reading it may.
+    try {
+      if (fif == FIF_JPEG) {
+        int segments = 0;
+        auto comment = jpegCommentSegments(data, size, &segments);
+        if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
+      }
+      describe(dib, im);
+    } catch (const std::bad_alloc&) {
+      im = Image();
+      if (!refused()) refuseAsDamaged("not enough memory for its metadata");
+    }
+  }
   im.format = static_cast<int32_t>(fif);
   // After a decode in which FreeImage failed or spoke, its next decode is a fresh helper's.
   im.libraryFailed = libraryFailed || reported();
@@ -456,13 +482,7 @@ void decodeBytes(unsigned char* data, size_t size, const Request& request, Decod
     im.messages = messages();
     return;
   }
-  if (fif == FIF_JPEG) {
-    int segments = 0;
-    auto comment = jpegCommentSegments(data, size, &segments);
-    if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
-  }
   out.dib = dib;
-  describe(dib, im);
   im.status = Status::Ok;
   im.messages = messages();
 }
