@@ -133,7 +133,14 @@ void readRows(const unsigned char* data, size_t size, const Layout& l, FIBITMAP*
   const int pixelBytes = h.bpp / 8;
   const Channel ch[4] = {Channel(l.copied ? 0 : l.masks[0]), Channel(l.copied ? 0 : l.masks[1]),
                          Channel(l.copied ? 0 : l.masks[2]), Channel(l.copied ? 0 : l.masks[3])};
-  for (int64_t r = 0; r < h.height; ++r) {
+  int64_t r = 0;
+  // Whole rows laid out as the image keeps them: one copy, which the C library makes
+  // without reading the image's memory first (a row at a time took a fifth longer).
+  if (l.copied && !h.topDown && FreeImage_GetPitch(dib) == stride && h.offset < size) {
+    r = int64_t(std::min<uint64_t>(uint64_t(h.height), (size - h.offset) / stride));
+    std::memcpy(FreeImage_GetBits(dib), data + h.offset, size_t(uint64_t(r) * stride));
+  }
+  for (; r < h.height; ++r) {
     const uint64_t at = h.offset + uint64_t(r) * stride;
     if (at >= size) break;
     const size_t bytes = size_t(std::min<uint64_t>(stride, size - at));
