@@ -271,9 +271,10 @@ uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage) {
 }
 
 uint64_t decodeTimeLimitMs(uint64_t fileSize, const ImageFacts& facts) {
-  // Nanoseconds of a decode here, rounded up from the slowest files of each kind: a byte
-  // of Huffman-coded data in scans of one coefficient each (86), a pixel of a baseline
-  // JPEG handed over (14), a block in a scan that is all end-of-band runs (13).
+  // Nanoseconds of FreeImage's decode here, rounded up from the slowest of made 100 MP
+  // JPEGs: a byte of Huffman-coded data in scans of one coefficient each (86), a pixel of
+  // a baseline one (14), a block of a scan of end-of-band runs (13). A 20000 x 20000
+  // progressive JPEG took the helper 7 to 8 s of CPU time, and may take 67 to 96 s.
   constexpr uint64_t kPerByte = 100, kPerPixel = 20, kPerScanBlock = 20;
   constexpr uint64_t kBase = 20000, kTimes = 5, kMostMs = 600000;
   unsigned __int128 ns = (unsigned __int128)std::min(fileSize, kMost) * kPerByte;

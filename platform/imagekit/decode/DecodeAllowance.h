@@ -55,9 +55,9 @@ bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts);
 std::string whyTooShort(uint64_t fileSize, const ImageFacts& facts);
 
 // The CPU time a decode may take, in milliseconds: 20 s, and five times what the work
-// the file claims (its bytes, its pixels, the blocks its scans decode) took the decoding
-// helper on an 8-core AMD EPYC of 2024, so that a valid file opens on a computer several
-// times slower, while a damaged one still ends; at most 10 minutes.
+// the file claims (its bytes, its pixels, the blocks its scans decode) takes on the
+// computer these figures come from (an 8-core AMD EPYC), so that a valid file opens on a
+// computer several times slower, while a damaged one still ends; at most 10 minutes.
 uint64_t decodeTimeLimitMs(uint64_t fileSize, const ImageFacts& facts);
 // How long the program waits for a decode that may take that much CPU time: a busy
 // computer gives the helper a part of a processor only.
