@@ -148,7 +148,7 @@ struct Timing {
 } timing;
 
 // The request in progress may take `ms` of CPU time from its start, and this helper
-// outlives the program's wait for it by 2 s at most.
+// outlives the program's wait for it by a few seconds at most.
 void bound(uint64_t ms) {
   if (timing.hasTimer) {
     const uint64_t end = uint64_t(timing.start.tv_sec) * 1000000000u + uint64_t(timing.start.tv_nsec) + ms * 1000000u;
