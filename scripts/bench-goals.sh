@@ -9,5 +9,6 @@ bin=${1:-build-release/bin}
 echo "== speed goals (median of alternated runs on this machine; run the programs alone for their tables)"
 "$bin/open_show_bench" --goals --runs 9 | grep '^GOAL' | sed 's/^GOAL /  /'
 "$bin/progressive_jpeg_bench" --goals --runs 5 | grep '^GOAL' | sed 's/^GOAL /  /'
+"$bin/large_file_bench" --goals --runs 3 | grep '^GOAL' | sed 's/^GOAL /  /'
 "$bin/filter_bench" --goals --runs 9 | grep '^GOAL' | sed 's/^GOAL /  /'
 "$bin/metadata_bench" --goals | grep '^GOAL' | sed 's/^GOAL /  /'

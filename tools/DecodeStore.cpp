@@ -16,6 +16,7 @@
 
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "platform/imagekit/decode/DecodeWork.h"
+#include "platform/imagekit/decode/HeaderBitmap.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -33,7 +34,8 @@ namespace {
 // this program defines again (below): a large bitmap gets its pixels in a memory file
 // of its own, which is then handed to the program as it is. No copy of the pixels is
 // ever made, and background threads bring the file's pages in while the decoder works.
-// Only the bitmaps of the file's own load are placed so: not those of a load nested in
+// Only the bitmaps of the file's own load are placed so, FreeImage's or the helper's own
+// (a bitmap read by our reader, or made of Qt's picture): not those of a load nested in
 // it (an EXIF thumbnail), nor a clone, which FreeImage makes by copying the header of
 // its own kind of bitmap.
 
@@ -127,7 +129,7 @@ FIBITMAP* allocate(BOOL headerOnly, FREE_IMAGE_TYPE type, int width, int height,
   }
   const uint64_t pitch = decoder::standardPitch(w, bpp);
   const uint64_t size = pitch * uint64_t(h);
-  if (headerOnly || loadDepth != 1 || cloneDepth != 0 || h == 0 || pitch == 0 || !decoder::typeAllowsBpp(type, bpp) ||
+  if (headerOnly || loadDepth > 1 || cloneDepth != 0 || h == 0 || pitch == 0 || !decoder::typeAllowsBpp(type, bpp) ||
       size < kStoreFrom || size > (uint64_t(1) << 40))
     return realAllocate()(headerOnly, type, width, height, bpp, red, green, blue);
   auto b = std::make_unique<Buffer>();

@@ -3,22 +3,27 @@
 //
 // Started by the program with a socket as descriptor 3. For each request (a
 // decoder::Request with the open file attached) it answers with a decoder::Answer and
-// two sealed memory files: the head and the pixels (DecodeReply.h). It ends when the
-// program closes the socket, and ends itself a little after a request's time limit.
+// two sealed memory files: the head and the pixels (DecodeReply.h), after a
+// decoder::TimeClaim once it has read the file's header. It ends when the program closes
+// the socket, and ends itself once a request has taken the CPU time it may take, or a
+// little after the program has stopped waiting for it.
 #include <FreeImage.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/DecodeWork.h"
 #include "platform/imagekit/decode/FdPassing.h"
 #include "tools/DecodeMemory.h"
@@ -127,6 +132,63 @@ void decodeFile(int fileFd, const decoder::Request& request, decoder::Decoded& d
   decoder::decodeBytes(bytes.data(), got, request, d);
 }
 
+// ---- the time a request may take ----
+
+// Its CPU time, rather than the time of the clock: on a busy computer a decode waits for
+// a processor without spending any of its time. A timer on this process's CPU clock
+// (every thread's) raises SIGXCPU, whose default action ends the helper, and the
+// program reports the time limit.
+struct Timing {
+  timer_t cpuTimer{};
+  bool hasTimer = false;
+  timespec start{};  // the request's start, on the CPU clock
+  uint64_t serial = 0;
+  uint64_t limitMs = 0;
+  bool fixed = false;
+} timing;
+
+// The request in progress may take `ms` of CPU time from its start, and this helper
+// outlives the program's wait for it by a few seconds at most.
+void bound(uint64_t ms) {
+  if (timing.hasTimer) {
+    const uint64_t end = uint64_t(timing.start.tv_sec) * 1000000000u + uint64_t(timing.start.tv_nsec) + ms * 1000000u;
+    itimerspec at{};
+    at.it_value.tv_sec = time_t(end / 1000000000u);
+    at.it_value.tv_nsec = long(end % 1000000000u);
+    ::timer_settime(timing.cpuTimer, TIMER_ABSTIME, &at, nullptr);
+  }
+  const uint64_t wait = timing.fixed ? ms : decoder::waitLimitMs(ms);
+  ::alarm(unsigned(std::min<uint64_t>(wait / 1000 + 3, 0xFFFFFFFFu)));
+}
+
+void startTiming(const decoder::Request& request) {
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &timing.start);
+  timing.serial = request.serial;
+  timing.limitMs = request.timeLimitMs;
+  timing.fixed = request.timeLimitFixed != 0;
+  if (timing.limitMs) bound(timing.limitMs);
+}
+
+void stopTiming() {
+  if (timing.hasTimer) {
+    const itimerspec none{};
+    ::timer_settime(timing.cpuTimer, 0, &none, nullptr);
+  }
+  ::alarm(0);
+}
+
+// The limit that the work the file claims calls for, once its header is read: never
+// less than the program's own, and the program is told.
+void claim(uint64_t ms) {
+  if (timing.fixed || !timing.limitMs) return;
+  ms = std::clamp<uint64_t>(ms, timing.limitMs, 0xFFFFFFFFu);
+  bound(ms);
+  decoder::TimeClaim c;
+  c.serial = timing.serial;
+  c.timeLimitMs = uint32_t(ms);
+  fdpassing::send(kSocket, &c, sizeof c, nullptr, 0);
+}
+
 const decoder::MemoryAllowance kAllowance{
     [](uint64_t bytes) { decodememory::allow(bytes); },
     [](uint64_t* largest) { return decodememory::refused(largest); },
@@ -158,6 +220,11 @@ int main() {
   ::signal(SIGPIPE, SIG_IGN);
   boundMemory();
   decoder::setMemoryAllowance(&kAllowance);
+  decoder::setTimeClaim(claim);
+  sigevent cpu{};
+  cpu.sigev_notify = SIGEV_SIGNAL;
+  cpu.sigev_signo = SIGXCPU;
+  timing.hasTimer = ::timer_create(CLOCK_PROCESS_CPUTIME_ID, &cpu, &timing.cpuTimer) == 0;
   decoder::start();
   for (;;) {
     decoder::Request request;
@@ -167,19 +234,22 @@ int main() {
       break;
     }
     // Never outlive the program's patience, even stuck inside a decoder.
-    ::alarm(request.timeLimitSeconds ? request.timeLimitSeconds + 2 : 0);
+    startTiming(request);
     bool ok;
     {
       decoder::Decoded d;
       decodeFile(fileFd, request, d);
       ::close(fileFd);
+      // The allowance is the decode's: the answer, however little it takes, is made
+      // whatever the decode left in use (a library that failed half-way may have left
+      // all it was allowed, and the answer's allocation failed with the helper).
+      kAllowance.end();
       ok = answer(request, d);
       // The image and its memory go once the program has its answer.
     }
-    kAllowance.end();
     // What the decode took goes back to the system, not only to this process's heap.
     ::malloc_trim(0);
-    ::alarm(0);
+    stopTiming();
     if (!ok) break;
   }
   // Straight out: nothing to flush, and no leak report of a library's caches.

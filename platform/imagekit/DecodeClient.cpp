@@ -30,16 +30,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "platform/imagekit/decode/FdPassing.h"
+#include "platform/imagekit/decode/HeaderBitmap.h"
 
 extern char** environ;
-
-// Exported by FreeImage 3.18 but declared only in its private headers: the bitmap of an
-// image read without its pixels (FIF_LOAD_NOPIXELS) has a header and nothing else.
-extern "C" FIBITMAP* FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height,
-                                               int bpp, unsigned red_mask, unsigned green_mask,
-                                               unsigned blue_mask);
 
 namespace imagekit::decoding {
 
@@ -132,8 +128,10 @@ class Helper {
     return true;
   }
 
-  // Ends the helper for good and says how it had ended, if it had.
-  QString stop() {
+  // Ends the helper for good and says how it had ended, if it had; `signal`, when given,
+  // the signal that had ended it (0: none).
+  QString stop(int* signal = nullptr) {
+    if (signal) *signal = 0;
     // Its peak memory, while it is there to ask: before its socket closes, which ends it
     // (the system's count after its end would include the program's, which it shared
     // until it started).
@@ -148,6 +146,7 @@ class Helper {
     } while (r < 0 && errno == EINTR);
     pid_ = 0;
     if (r <= 0) return {};
+    if (WIFSIGNALED(status) && signal) *signal = WTERMSIG(status);
     if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
       const char* name = ::strsignal(WTERMSIG(status));
       return QStringLiteral("signal %1%2").arg(WTERMSIG(status)).arg(name ? QStringLiteral(", ") + QString::fromLocal8Bit(name) : QString());
@@ -190,11 +189,26 @@ QString defaultProgram() {
   return QFileInfo(self).absolutePath() + u'/' + QLatin1String(kProgramName);
 }
 
-// A large file may take its time; a hang may not take the user's afternoon.
-int limitFor(qint64 fileSize) {
-  const qint64 ms = 20000 + fileSize / (4 << 20) * 1000;
-  return static_cast<int>(std::min<qint64>(ms, 180000));
-}
+// The decode's time, until the helper has read the file's header and claimed the time
+// the work in it calls for: CPU time in the helper, and the program's wait for it.
+struct Wait {
+  uint64_t limitMs = 0;
+  bool fixed = false;  // a limit of the caller's, for both clocks
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  std::chrono::steady_clock::time_point deadline() const {
+    return start + std::chrono::milliseconds(fixed ? limitMs : decoder::waitLimitMs(limitMs));
+  }
+  // A claim the helper makes: never less than the file's size calls for, never more than
+  // any file may take.
+  void claim(uint64_t ms) {
+    if (!fixed) limitMs = std::clamp(ms, limitMs, decoder::decodeTimeLimitMs(~uint64_t(0), {}));
+  }
+  QString exceeded(bool cpu) const {
+    const uint64_t ms = fixed || cpu ? limitMs : decoder::waitLimitMs(limitMs);
+    return QStringLiteral("the decoder ran past its time limit of %1 s").arg(ms / 1000.0, 0, 'f', ms % 1000 ? 1 : 0);
+  }
+};
 
 enum class Exchange { Answered, Ended, TimedOut, Garbage, Cancelled };
 
@@ -208,14 +222,16 @@ bool sendRequest(int sock, const decoder::Request& request, int fileFd) {
   return fdpassing::send(sock, &request, sizeof request, &fileFd, 1);
 }
 
-// Waits for the answer until the deadline; the head and the pixels come back as two
-// memory files (the pixels' only for an image read with them).
-// `cancelFd`, when given, ends the wait as soon as it can be read.
-Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::time_point deadline, int cancelFd,
-                       decoder::Answer& answer, int& headFd, int& pixelsFd, QString* why) {
+// Waits for the answer until the deadline, which the helper's claim of time moves; the
+// head and the pixels come back as two memory files (the pixels' only for an image read
+// with them). `cancelFd`, when given, ends the wait as soon as it can be read.
+Exchange receiveAnswer(int sock, uint64_t serial, Wait& wait, int cancelFd, decoder::Answer& answer, int& headFd,
+                       int& pixelsFd, QString* why) {
   headFd = pixelsFd = -1;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  fdpassing::Received got;
+  for (bool claimed = false;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(wait.deadline() - std::chrono::steady_clock::now()).count();
     if (left <= 0) return Exchange::TimedOut;
     pollfd p[2] = {{sock, POLLIN, 0}, {cancelFd, POLLIN, 0}};
     const int r = ::poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
@@ -226,10 +242,21 @@ Exchange receiveAnswer(int sock, uint64_t serial, std::chrono::steady_clock::tim
     }
     if (r == 0) continue;
     if (cancelFd >= 0 && p[1].revents) return Exchange::Cancelled;
-    break;
+    // Room for more descriptors than two: any extra is closed, never left open.
+    got = fdpassing::receive(sock, &answer, sizeof answer, 8, MSG_DONTWAIT);
+    // The helper's claim of time, once, before its answer.
+    decoder::TimeClaim claim;
+    if (got.bytes != static_cast<ssize_t>(sizeof claim) || claimed) break;
+    std::memcpy(static_cast<void*>(&claim), &answer, sizeof claim);
+    if (!got.fds.empty() || got.truncated || claim.magic != decoder::kMagic || claim.version != decoder::kVersion ||
+        claim.serial != serial) {
+      fdpassing::closeAll(got.fds);
+      *why = QStringLiteral("an answer that is not one");
+      return Exchange::Garbage;
+    }
+    wait.claim(claim.timeLimitMs);
+    claimed = true;
   }
-  // Room for more descriptors than two: any extra is closed, never left open.
-  fdpassing::Received got = fdpassing::receive(sock, &answer, sizeof answer, 8, MSG_DONTWAIT);
   const ssize_t n = got.bytes;
   if (n == 0 || (n < 0 && (got.error == ECONNRESET || got.error == EPIPE))) return Exchange::Ended;
   if (n < 0) {
@@ -515,16 +542,19 @@ Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cance
   request.flags = flags;
 
   State& s = state();
-  int limitMs;
+  Wait wait;
   QString exe;
   Policy policy;
   {
     std::lock_guard settings(s.mutex);
-    limitMs = s.timeLimitMs > 0 ? s.timeLimitMs : limitFor(st.st_size);
+    wait.fixed = s.timeLimitMs > 0;
+    // Until the helper has read the header, the file's size gives the time.
+    wait.limitMs = wait.fixed ? uint64_t(s.timeLimitMs) : decoder::decodeTimeLimitMs(uint64_t(st.st_size), {});
     exe = s.program.isEmpty() ? defaultProgram() : s.program;
     policy = s.policy;
   }
-  request.timeLimitSeconds = static_cast<uint32_t>(limitMs / 1000 + 1);
+  request.timeLimitMs = static_cast<uint32_t>(wait.limitMs);
+  request.timeLimitFixed = wait.fixed;
   std::lock_guard lock(lane.mutex);
   Helper& helper = lane.helper;
   if (signalled(cancelFd)) {
@@ -532,12 +562,17 @@ Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cance
     out.detail = QStringLiteral("the decode was stopped");
     return out;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  wait.start = std::chrono::steady_clock::now();
 
   auto helperFailed = [&](const QString& what) {
-    const QString ending = helper.stop();
+    int signal = 0;
+    const QString ending = helper.stop(&signal);
     out.result = Result::HelperFailed;
-    out.detail = ending.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, ending);
+    // Ended by its own limit of CPU time.
+    if (signal == SIGXCPU)
+      out.detail = wait.exceeded(true);
+    else
+      out.detail = ending.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, ending);
     return out;
   };
 
@@ -568,10 +603,9 @@ Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cance
   decoder::Answer answer;
   int headFd = -1, pixelsFd = -1;
   QString why;
-  switch (receiveAnswer(helper.socket(), request.serial, deadline, cancelFd, answer, headFd, pixelsFd, &why)) {
+  switch (receiveAnswer(helper.socket(), request.serial, wait, cancelFd, answer, headFd, pixelsFd, &why)) {
     case Exchange::Answered: break;
-    case Exchange::TimedOut:
-      return helperFailed(QStringLiteral("the decoder ran past its time limit of %1 s").arg(limitMs / 1000.0, 0, 'f', limitMs % 1000 ? 1 : 0));
+    case Exchange::TimedOut: return helperFailed(wait.exceeded(false));
     case Exchange::Ended: return helperFailed(QStringLiteral("the decoder stopped"));
     case Exchange::Garbage: return helperFailed(QStringLiteral("the decoder gave %1").arg(why));
     case Exchange::Cancelled: return helperFailed(QStringLiteral("the decode was stopped"));

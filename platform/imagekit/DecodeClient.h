@@ -72,8 +72,9 @@ void setPolicy(Policy policy);
 // A stand-in helper for tests; empty: OV_Decode in the running program's folder.
 void setProgram(const QString& path);
 QString program();
-// The longest a decode may take, in milliseconds; 0: the usual limit, which grows with
-// the file's size.
+// The longest a decode may take, in milliseconds, of the helper's CPU time and of the
+// program's wait alike; 0: the usual limit, which follows the work the file claims
+// (decodeTimeLimitMs: CPU time, the program waiting twice as long).
 void setTimeLimit(int milliseconds);
 // The process id of the helper kept running, 0 when none.
 long helperProcess();

@@ -428,14 +428,13 @@ TEST_F(DecodeHelper, AfterTheLibraryFailedOrSpokeTheNextLoadIsAFreshHelpers) {
   testenv::writeFile(path("bad.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'x'));
   const QByteArray whole = testenv::readFile(path("whole.jpg"));
   testenv::writeFile(path("half.jpg"), whole.left(whole.size() / 2));
-  // A bitmap with the fifth version of the header (124 bytes): FreeImage refuses it, and
-  // Qt's reader reads it.
-  QByteArray v5 = kittest::bmpHeader(4, 2, 24);
-  v5[10] = char(14 + 124);
-  v5[14] = char(124);
-  v5[2] = char(14 + 124 + 24);
-  v5 += QByteArray(124 - 40, '\0');
-  for (int i = 0; i < 8; ++i) v5 += QByteArray("\x30\x20\x10", 3);
+  // A bitmap of run lengths with the fifth version of the header (124 bytes): FreeImage
+  // refuses it, and Qt's reader reads it. Two colours, four pixels of the second a row.
+  QByteArray v5 = kittest::bmpHeader(4, 2, 8, 1, 124);
+  v5[10] = char(14 + 124 + 8);
+  v5[46] = 2;
+  v5 += QByteArray("\0\0\0\0\x30\x20\x10\0", 8);
+  v5 += QByteArray("\x04\x01\0\0\x04\x01\0\0\0\x01", 10);
   testenv::writeFile(path("v5.bmp"), v5);
   struct Case {
     const char* name;

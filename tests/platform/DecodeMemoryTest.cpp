@@ -15,35 +15,6 @@ namespace {
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 
-// The head of a JPEG up to its frame header: `frame` the SOF marker (0xC0 baseline, 0xC2
-// progressive), one sampling byte (H << 4 | V) a component; `before` the segments and
-// bytes in front of the frame, `after` those after it.
-QByteArray jpegHead(unsigned char frame, int width, int height, const std::vector<unsigned char>& sampling,
-                    const QByteArray& before = {}, const QByteArray& after = {}) {
-  QByteArray sof;
-  sof.append(char(8)).append(char(height >> 8)).append(char(height)).append(char(width >> 8)).append(char(width));
-  sof.append(char(sampling.size()));
-  for (size_t c = 0; c < sampling.size(); ++c) sof.append(char(c + 1)).append(char(sampling[c])).append(char(0));
-  const int len = sof.size() + 2;
-  return QByteArray("\xFF\xD8", 2) + before + QByteArray("\xFF", 1) + char(frame) + char(len >> 8) + char(len) + sof +
-         after;
-}
-
-// The header of a scan of the first `components` components.
-QByteArray scan(int components) {
-  QByteArray sos;
-  sos.append(char(components));
-  for (int c = 0; c < components; ++c) sos.append(char(c + 1)).append(char(0));
-  sos.append(char(0)).append(char(63)).append(char(0));
-  const int len = sos.size() + 2;
-  return QByteArray("\xFF\xDA", 2) + char(len >> 8) + char(len) + sos;
-}
-
-QByteArray app1(int payload) {
-  const int len = payload + 2;
-  return QByteArray("\xFF\xE1", 2) + char(len >> 8) + char(len) + QByteArray(payload, 'e');
-}
-
 // A picture that compresses as a photo would, more or less: ramps and some detail.
 FIBITMAP* picture(int width, int height, int bpp) {
   FIBITMAP* dib = FreeImage_Allocate(width, height, bpp);
@@ -91,26 +62,26 @@ TEST(DecodeAllowance, ValidImagesGetWhatTheirKindNeedsAndDamagedOnesNoMore) {
   const Case cases[] = {
       // A JPEG in several scans keeps its coefficients, two bytes each, at its sampling
       // (a progressive 8000 x 6000 4:2:0 photo of 5.3 MB was refused its first 92 MB).
-      {"progressive 8000 x 6000 4:2:0", jpegHead(0xC2, 8000, 6000, {0x22, 0x11, 0x11}), 5300000, FIF_JPEG, 8000, 6000,
+      {"progressive 8000 x 6000 4:2:0", kittest::jpegHead(0xC2, 8000, 6000, {0x22, 0x11, 0x11}), 5300000, FIF_JPEG, 8000, 6000,
        uint64_t(8000) * 6000 * 3, false},
-      {"progressive 5000 x 3333 4:4:4", jpegHead(0xC2, 5000, 3333, {0x11, 0x11, 0x11}), 6000000, FIF_JPEG, 5000, 3333,
+      {"progressive 5000 x 3333 4:4:4", kittest::jpegHead(0xC2, 5000, 3333, {0x11, 0x11, 0x11}), 6000000, FIF_JPEG, 5000, 3333,
        uint64_t(625) * 417 * 3 * 128, false},
-      {"progressive 6000 x 4000 4:4:4", jpegHead(0xC2, 6000, 4000, {0x11, 0x11, 0x11}), 9000000, FIF_JPEG, 6000, 4000,
+      {"progressive 6000 x 4000 4:4:4", kittest::jpegHead(0xC2, 6000, 4000, {0x11, 0x11, 0x11}), 9000000, FIF_JPEG, 6000, 4000,
        uint64_t(6000) * 4000 * 6, false},
       // Sides that are not whole blocks of the sampling are rounded up as the library does.
-      {"progressive 4001 x 3001 4:2:0", jpegHead(0xC2, 4001, 3001, {0x22, 0x11, 0x11}), 2000000, FIF_JPEG, 4001,
+      {"progressive 4001 x 3001 4:2:0", kittest::jpegHead(0xC2, 4001, 3001, {0x22, 0x11, 0x11}), 2000000, FIF_JPEG, 4001,
        3001, (uint64_t(502) * 376 + 2 * uint64_t(251) * 188) * 128, false},
-      {"grey progressive", jpegHead(0xC2, 6000, 4000, {0x11}), 3000000, FIF_JPEG, 6000, 4000, uint64_t(6000) * 4000 * 2,
+      {"grey progressive", kittest::jpegHead(0xC2, 6000, 4000, {0x11}), 3000000, FIF_JPEG, 6000, 4000, uint64_t(6000) * 4000 * 2,
        false},
-      {"baseline, a component a scan", jpegHead(0xC0, 6000, 4000, {0x11, 0x11, 0x11}, {}, scan(1)), 4000000, FIF_JPEG,
+      {"baseline, a component a scan", kittest::jpegHead(0xC0, 6000, 4000, {0x11, 0x11, 0x11}, {}, kittest::jpegScan(1)), 4000000, FIF_JPEG,
        6000, 4000, uint64_t(6000) * 4000 * 6, false},
       // One scan is decoded a row at a time: nothing more than the file allows until the
       // pixels are read (a metadata block that claims more is refused in the header).
       {"baseline, behind an EXIF block and stray bytes",
-       jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, app1(30000) + QByteArray("\0\0", 2), scan(3)), 4000000,
+       kittest::jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, kittest::app1(30000) + QByteArray("\0\0", 2), kittest::jpegScan(3)), 4000000,
        FIF_JPEG, 6000, 4000, 0, false},
       // Nothing to read: the file's own size bounds the decode.
-      {"a JPEG cut before its frame", jpegHead(0xC2, 6000, 4000, {0x22, 0x11, 0x11}).left(10), 10, FIF_JPEG, 0, 0, 0,
+      {"a JPEG cut before its frame", kittest::jpegHead(0xC2, 6000, 4000, {0x22, 0x11, 0x11}).left(10), 10, FIF_JPEG, 0, 0, 0,
        false},
       {"the 83-byte PNG whose chunk claims 2 GB",
        (kittest::pngHeader(16, 16) + kittest::pngChunk("tEXt", QByteArray(38, 'x'), 0x7FFFFFF0)).left(83), 83,
@@ -139,17 +110,17 @@ TEST(DecodeAllowance, ValidImagesGetWhatTheirKindNeedsAndDamagedOnesNoMore) {
       // At least a bit a block in a Huffman-coded JPEG's first scan: 1 + 1/4 + 1/4 blocks a
       // 16 x 16 square of pixels at 4:2:0; one component's blocks when it is alone in it.
       {"progressive JPEG of 334 bytes claiming 20000 x 20000",
-       jpegHead(0xC2, 20000, 20000, {0x22, 0x11, 0x11}, {}, scan(3)), 334, FIF_JPEG, 20000, 20000,
+       kittest::jpegHead(0xC2, 20000, 20000, {0x22, 0x11, 0x11}, {}, kittest::jpegScan(3)), 334, FIF_JPEG, 20000, 20000,
        uint64_t(20000) * 20000 * 3, true},
       {"baseline JPEG cut to 0.4 bits a block",
-       jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, scan(3)), 30000, FIF_JPEG, 6000, 4000, 0, true},
+       kittest::jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, kittest::jpegScan(3)), 30000, FIF_JPEG, 6000, 4000, 0, true},
       {"baseline JPEG cut to half a bit a block, whose luminance alone is in its first scan",
-       jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, scan(1)), 23500, FIF_JPEG, 6000, 4000,
+       kittest::jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, kittest::jpegScan(1)), 23500, FIF_JPEG, 6000, 4000,
        uint64_t(6000) * 4000 * 3, false},
-      {"a camera JPEG cut in half", jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, scan(3)), 2000000, FIF_JPEG,
+      {"a camera JPEG cut in half", kittest::jpegHead(0xC0, 6000, 4000, {0x22, 0x11, 0x11}, {}, kittest::jpegScan(3)), 2000000, FIF_JPEG,
        6000, 4000, 0, false},
       // Arithmetic coding may spend less than a bit a block.
-      {"arithmetic-coded JPEG of 334 bytes", jpegHead(0xC9, 20000, 20000, {0x22, 0x11, 0x11}, {}, scan(3)), 334,
+      {"arithmetic-coded JPEG of 334 bytes", kittest::jpegHead(0xC9, 20000, 20000, {0x22, 0x11, 0x11}, {}, kittest::jpegScan(3)), 334,
        FIF_JPEG, 20000, 20000, 0, false},
       {"TIFF of sub-sampled YCbCr", kittest::tiffStrip(20000, 20000, 1, 6, 16), 200, FIF_TIFF, 20000, 20000, 0,
        false},

@@ -11,6 +11,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/imagekit/ImageKit.h"
 
@@ -255,6 +256,35 @@ inline QByteArray bmpHeader(qint32 width, qint32 height, int bpp, quint32 compre
   put(28, quint32(bpp), 2);
   put(30, compression, 4);
   return h;
+}
+
+// The head of a JPEG up to its frame header: `frame` the SOF marker (0xC0 baseline, 0xC2
+// progressive), one sampling byte (H << 4 | V) a component; `before` the segments and
+// bytes in front of the frame, `after` those after it.
+inline QByteArray jpegHead(unsigned char frame, int width, int height, const std::vector<unsigned char>& sampling,
+                           const QByteArray& before = {}, const QByteArray& after = {}) {
+  QByteArray sof;
+  sof.append(char(8)).append(char(height >> 8)).append(char(height)).append(char(width >> 8)).append(char(width));
+  sof.append(char(sampling.size()));
+  for (size_t c = 0; c < sampling.size(); ++c) sof.append(char(c + 1)).append(char(sampling[c])).append(char(0));
+  const int len = sof.size() + 2;
+  return QByteArray("\xFF\xD8", 2) + before + QByteArray("\xFF", 1) + char(frame) + char(len >> 8) + char(len) + sof +
+         after;
+}
+
+// The header of a scan of `components` components, from the `first` on (1: the first).
+inline QByteArray jpegScan(int components, int first = 1) {
+  QByteArray sos;
+  sos.append(char(components));
+  for (int c = 0; c < components; ++c) sos.append(char(first + c)).append(char(0));
+  sos.append(char(0)).append(char(63)).append(char(0));
+  const int len = sos.size() + 2;
+  return QByteArray("\xFF\xDA", 2) + char(len >> 8) + char(len) + sos;
+}
+
+inline QByteArray app1(int payload) {
+  const int len = payload + 2;
+  return QByteArray("\xFF\xE1", 2) + char(len >> 8) + char(len) + QByteArray(payload, 'e');
 }
 
 // A JPEG of a few hundred bytes (16 x 16 pixels, saved with `flags`) whose frame header

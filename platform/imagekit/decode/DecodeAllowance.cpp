@@ -3,7 +3,10 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+
+#include "platform/imagekit/decode/BitmapReader.h"
 
 namespace decoder {
 
@@ -24,6 +27,21 @@ uint64_t be16(const unsigned char* p) { return (uint64_t(p[0]) << 8) | p[1]; }
 
 bool isFrame(unsigned char m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+// Past a scan's coded data, from `pos`: at the next marker (its last 0xFF), which is
+// neither a byte of the data (0xFF 0x00) nor a restart; the end when none follows.
+size_t endOfScan(const unsigned char* b, size_t n, size_t pos) {
+  while (pos < n) {
+    const void* ff = std::memchr(b + pos, 0xFF, n - pos);
+    if (!ff) return n;
+    size_t next = size_t(static_cast<const unsigned char*>(ff) - b) + 1;
+    while (next < n && b[next] == 0xFF) ++next;
+    if (next >= n) return n;
+    if (b[next] != 0x00 && (b[next] < 0xD0 || b[next] > 0xD7)) return next - 1;
+    pos = next + 1;
+  }
+  return n;
 }
 
 ImageFacts jpegFacts(const unsigned char* b, size_t n) {
@@ -54,23 +72,32 @@ ImageFacts jpegFacts(const unsigned char* b, size_t n) {
     if (len < 2 || len > n - pos) break;
     if (marker == 0xDA) {
       if (!facts.known) break;
-      // The first scan: with fewer components than the frame, the image comes in several.
+      // The blocks the scan decodes: a component's own, or whole MCUs of several.
       const int inScan = len >= 3 ? b[pos + 2] : 0;
-      facts.severalScans = len >= 3 && inScan < components;
+      uint64_t blocks = 0;
       if (inScan >= 1 && inScan <= 4 && len >= size_t(3 + 2 * inScan)) {
         uint64_t mcuBlocks = 0;
         for (int i = 0; i < inScan; ++i)
           for (int c = 0; c < components; ++c)
             if (ids[c] == b[pos + 3 + 2 * i]) {
               mcuBlocks += uint64_t(h[c]) * v[c];
-              if (inScan == 1) firstScanBlocks = blocksOf(c);
+              if (inScan == 1) blocks = blocksOf(c);
             }
         if (inScan > 1)
-          firstScanBlocks =
-              up(uint64_t(facts.width), 8 * uint64_t(maxH)) * up(uint64_t(facts.height), 8 * uint64_t(maxV)) * mcuBlocks;
+          blocks = up(uint64_t(facts.width), 8 * uint64_t(maxH)) * up(uint64_t(facts.height), 8 * uint64_t(maxV)) * mcuBlocks;
       }
-      scanStart = pos + len;
-      break;
+      // The first scan: with fewer components than the frame, the image comes in several.
+      if (!facts.scans) {
+        facts.severalScans = len >= 3 && inScan < components;
+        firstScanBlocks = blocks;
+        scanStart = pos + len;
+      }
+      ++facts.scans;
+      facts.scanBlocks += blocks;
+      // The library goes no further than a scan it cannot read.
+      if (!blocks) break;
+      pos = endOfScan(b, n, pos + len);
+      continue;
     }
     if (isFrame(marker) && !facts.known) {
       const unsigned char* f = b + pos + 2;
@@ -132,38 +159,21 @@ uint64_t le16(const unsigned char* p) { return uint64_t(p[0]) | (uint64_t(p[1]) 
 uint64_t le32(const unsigned char* p) { return le16(p) | (le16(p + 2) << 16); }
 
 ImageFacts bmpFacts(const unsigned char* b, size_t n) {
-  if (n < 26 || b[0] != 'B' || b[1] != 'M') return {};
-  const uint64_t header = le32(b + 14);
-  int64_t width, height;
-  int bpp;
-  uint64_t compression = 0;
-  const uint64_t offset = le32(b + 10);
-  if (header == 12) {  // OS/2's first header
-    width = int64_t(le16(b + 18));
-    height = int64_t(le16(b + 20));
-    bpp = int(le16(b + 24));
-  } else if (header >= 40 && n >= 34) {
-    width = int32_t(uint32_t(le32(b + 18)));
-    height = int32_t(uint32_t(le32(b + 22)));
-    bpp = int(le16(b + 28));
-    compression = le32(b + 30);
-  } else {
-    return {};
-  }
-  if (height < 0) height = -height;  // rows from the top
-  if (width <= 0 || height <= 0) return {};
+  BitmapHeader h;
+  if (!readBitmapHeader(b, n, h)) return {};
   ImageFacts facts;
   facts.known = true;
-  facts.width = width;
-  facts.height = height;
-  facts.bpp = bpp;
+  facts.width = h.width;
+  facts.height = h.height;
+  facts.bpp = h.bpp;
   // Pixels as they are: no compression, or bit fields (a compression of 3 means Huffman
   // coding in OS/2's second header, of 64 bytes).
-  const bool stored = compression == 0 || ((compression == 3 || compression == 6) && header != 64);
+  const bool stored = h.compression == 0 || ((h.compression == 3 || h.compression == 6) && h.infoSize != 64);
+  const int bpp = h.bpp;
   if (stored && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) {
-    facts.leastBytes = capped((unsigned __int128)((uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4) * uint64_t(height));
-    if (offset) facts.pixelsEnd = capped((unsigned __int128)offset + facts.leastBytes);
-    facts.fourthByteUnused = bpp == 32 && compression == 0;
+    facts.leastBytes = capped((unsigned __int128)((uint64_t(h.width) * uint64_t(bpp) + 31) / 32 * 4) * uint64_t(h.height));
+    if (h.offset) facts.pixelsEnd = capped((unsigned __int128)h.offset + facts.leastBytes);
+    facts.fourthByteUnused = bpp == 32 && h.compression == 0;
   }
   return facts;
 }
@@ -259,6 +269,24 @@ uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage) {
   if (stage == Stage::Pixels && facts.known) bytes += 4 * imageBytes(facts.width, facts.height, facts.bpp);
   return bytes;
 }
+
+uint64_t decodeTimeLimitMs(uint64_t fileSize, const ImageFacts& facts) {
+  // Nanoseconds of FreeImage's decode here, rounded up from the slowest of made 100 MP
+  // JPEGs: a byte of Huffman-coded data in scans of one coefficient each (86), a pixel of
+  // a baseline one (14), a block of a scan of end-of-band runs (13). A 20000 x 20000
+  // progressive JPEG took the helper 7 to 8 s of CPU time, and may take 67 to 96 s.
+  constexpr uint64_t kPerByte = 100, kPerPixel = 20, kPerScanBlock = 20;
+  constexpr uint64_t kBase = 20000, kTimes = 5, kMostMs = 600000;
+  unsigned __int128 ns = (unsigned __int128)std::min(fileSize, kMost) * kPerByte;
+  if (facts.known) {
+    ns += (unsigned __int128)uint64_t(std::max<int64_t>(facts.width, 0)) * uint64_t(std::max<int64_t>(facts.height, 0)) *
+          kPerPixel;
+    ns += (unsigned __int128)std::min(facts.scanBlocks, kMost) * kPerScanBlock;
+  }
+  return uint64_t(std::min<unsigned __int128>(kBase + kTimes * ns / 1000000, kMostMs));
+}
+
+uint64_t waitLimitMs(uint64_t cpuMs) { return 2 * cpuMs; }
 
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts) {
   // Half of them missing, or more: a file cut short by a little still opens, as it did.

@@ -30,6 +30,10 @@ struct ImageFacts {
   // What a decoder of this kind keeps beside the image while it reads, from the header
   // on: the coefficients of a JPEG in several scans (a progressive one), all at once.
   uint64_t workBytes = 0;
+  // A JPEG's scans, to the end of the file, and the 8 x 8 blocks they decode between them
+  // (a block decoded in several scans counts in each).
+  uint64_t scans = 0;
+  uint64_t scanBlocks = 0;
 };
 
 // The facts of the image in a file read as FreeImage's format `format`; unknown for
@@ -49,6 +53,15 @@ uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage);
 // words; empty for a file that may hold its pixels.
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts);
 std::string whyTooShort(uint64_t fileSize, const ImageFacts& facts);
+
+// The CPU time a decode may take, in milliseconds: 20 s, and five times what the work
+// the file claims (its bytes, its pixels, the blocks its scans decode) takes on the
+// computer these figures come from (an 8-core AMD EPYC), so that a valid file opens on a
+// computer several times slower, while a damaged one still ends; at most 10 minutes.
+uint64_t decodeTimeLimitMs(uint64_t fileSize, const ImageFacts& facts);
+// How long the program waits for a decode that may take that much CPU time: a busy
+// computer gives the helper a part of a processor only.
+uint64_t waitLimitMs(uint64_t cpuMs);
 
 // Bytes of an image of that size in the helper's answer or the program's 32-bit picture
 // of it, whichever is more.

@@ -16,7 +16,7 @@
 namespace decoder {
 
 constexpr uint32_t kMagic = 0x4345444Fu;  // "ODEC"
-constexpr uint32_t kVersion = 4;
+constexpr uint32_t kVersion = 5;
 
 // One decode asked of the helper; the file travels with it as a descriptor.
 struct Request {
@@ -28,8 +28,25 @@ struct Request {
   // least that many pixels a side, and JPEG_ACCURATE is added unless JPEG_FAST is there;
   // FIF_LOAD_NOPIXELS reads the header and metadata only.
   int32_t flags = 0;
-  uint32_t timeLimitSeconds = 0;  // the helper ends itself a little after this
+  // The CPU time the decode may take, in milliseconds: the file's size's (see
+  // decodeTimeLimitMs), which grows with the work its header claims once the helper has
+  // read it, unless the limit is fixed. The helper ends itself past it, and past the
+  // program's wait (waitLimitMs; a fixed limit, the limit itself).
+  uint32_t timeLimitMs = 0;
+  uint32_t timeLimitFixed = 0;
+  uint32_t reserved = 0;
   uint64_t serial = 0;
+};
+
+// Sent by the helper once it has read the file's header, before its answer, when the
+// limit is not fixed: the CPU time the decode may take (decodeTimeLimitMs), by which
+// the program's wait grows.
+struct TimeClaim {
+  uint32_t magic = kMagic;
+  uint32_t version = kVersion;
+  uint64_t serial = 0;
+  uint32_t timeLimitMs = 0;
+  uint32_t reserved = 0;
 };
 
 // The helper's answer on the socket, with the head's memfd attached, and the pixels'

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/imagekit/decode/BitmapReader.h"
 #include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/QImageBitmap.h"
 #include "platform/imagekit/decode/TagText.h"
@@ -81,16 +82,17 @@ struct ByteStream {
   size_t at = 0;
 };
 
+// As a file read (fread): whatever is left is copied, even short of a whole item, and the
+// whole items are counted. The bitmap reader asks for all the pixel rows as one item: a
+// file cut short by a byte gave it nothing, and a black picture.
 unsigned DLL_CALLCONV streamRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto* s = static_cast<ByteStream*>(handle);
   if (size == 0 || count == 0) return 0;
   const size_t left = s->size - std::min(s->at, s->size);
-  const size_t items = std::min<size_t>(count, left / size);
-  std::memcpy(buffer, s->data + s->at, items * size);
-  s->at += items * size;
-  // A short read leaves the stream at its end, as FreeImage's memory stream does.
-  if (items < count) s->at = s->size;
-  return static_cast<unsigned>(items);
+  const size_t bytes = std::min<size_t>(uint64_t(size) * count, left);
+  std::memcpy(buffer, s->data + s->at, bytes);
+  s->at += bytes;
+  return static_cast<unsigned>(bytes / size);
 }
 
 unsigned DLL_CALLCONV streamWrite(void*, unsigned, unsigned, fi_handle) { return 0; }
@@ -298,25 +300,26 @@ void refuseAsDamaged(const std::string& why) {
   if (refusal().empty()) refusal() = why;
 }
 
-// A 32-bit bitmap without bit fields keeps its fourth byte unused, most often 0: taken
-// for alpha, the picture would be wholly transparent. All of them 0, it is opaque.
-void opaqueUnlessAlpha(FIBITMAP* dib) {
-  if (!FreeImage_HasPixels(dib) || FreeImage_GetBPP(dib) != 32 || FreeImage_GetImageType(dib) != FIT_BITMAP) return;
-  const unsigned width = FreeImage_GetWidth(dib), height = FreeImage_GetHeight(dib);
-  for (unsigned y = 0; y < height; ++y) {
-    const BYTE* row = FreeImage_GetScanLine(dib, y);
-    for (unsigned x = 0; x < width; ++x)
-      if (row[4 * x + FI_RGBA_ALPHA]) return;
-  }
-  for (unsigned y = 0; y < height; ++y) {
-    BYTE* row = FreeImage_GetScanLine(dib, y);
-    for (unsigned x = 0; x < width; ++x) row[4 * x + FI_RGBA_ALPHA] = 0xFF;
+// FreeImage keeps metadata in the C++ library's containers, whose allocations throw when
+// the allowance refuses them: such a read fails as one whose malloc was refused does,
+// rather than ending the helper.
+FIBITMAP* loadCatching(FREE_IMAGE_FORMAT fif, FreeImageIO* io, fi_handle handle, int flags) {
+  try {
+    return FreeImage_LoadFromHandle(fif, io, handle, flags);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
 }
 
 }  // namespace
 
 void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
+
+namespace {
+void (*timeClaim)(uint64_t) = nullptr;
+}  // namespace
+
+void setTimeClaim(void (*claim)(uint64_t milliseconds)) { timeClaim = claim; }
 
 void refuseImage(int64_t width, int64_t height, int bpp) {
   if (!refusal().empty()) return;
@@ -372,6 +375,11 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
     return !refused();
   };
   ImageFacts facts = readFacts(data, size, fif);
+  const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
+  const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
+  if (timeClaim) timeClaim(decodeTimeLimitMs(size, bitmap ? bitmapFacts : facts));
+  // Bitmaps whose pixels are stored as they are, read here.
+  const bool ownBitmap = bitmap && readsHere(data, size);
   int flags = request.flags;
   // A JPEG in several scans is read whole even when only its header is asked for: the
   // library's header read reads every scan, and the whole image costs little more.
@@ -380,7 +388,12 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
   // FreeImage failed this file once: it is not given it again in this process.
   bool libraryFailed = false;
   FIBITMAP* dib = nullptr;
-  if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
+  if (ownBitmap) {
+    if (admit(bitmapFacts)) {
+      if (!headerOnly) allowPixels(size, bitmapFacts);
+      dib = readBitmap(data, size, headerOnly);
+    }
+  } else if (admit(facts) && fif != FIF_UNKNOWN && FreeImage_FIFSupportsReading(fif)) {
     // The image's size from FreeImage's own reading of the header, checked before a pixel
     // is decoded. Not a JPEG's: its frame header was read above, and the library's header
     // read of a JPEG in several scans reads every scan. Beside the image, the library
@@ -389,7 +402,7 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
     const bool jpeg = fif == FIF_JPEG && facts.known;
     if (jpeg) {
     } else if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
-      FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
+      FIBITMAP* header = loadCatching(fif, &io, &stream, FIF_LOAD_NOPIXELS);
       // (Asked first: a new allowance forgets what the last one refused.)
       if (refused()) {
       } else if (header) {
@@ -407,7 +420,7 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
       allowPixels(size, facts);
     }
     if (!refused() && !libraryFailed) {
-      dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, flags));
+      dib = loadCatching(fif, &io, &stream, loadFlags(fif, flags));
       libraryFailed = !dib && !refused();
     }
     if (dib && !refused() && headerOnly &&
@@ -415,10 +428,8 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
       refuseImage(FreeImage_GetWidth(dib), FreeImage_GetHeight(dib), static_cast<int>(FreeImage_GetBPP(dib)));
     if (dib && !refused() && fif == FIF_BMP && facts.fourthByteUnused) opaqueUnlessAlpha(dib);
   }
-  const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
-  const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
-  if (!dib && !refused() && bitmap) {
-    // Bitmaps with the newer header versions are not read by FreeImage: Qt's reader
+  if (!dib && !refused() && bitmap && !ownBitmap) {
+    // Bitmaps FreeImage does not read (run lengths with the newer headers): Qt's reader
     // decodes the whole picture, which is then copied into a bitmap. Its picture may take
     // what the image is allowed here (Qt's own limit, 128 MB, refused 34 MP bitmaps).
     if (admit(bitmapFacts)) allowPixels(size, bitmapFacts);
@@ -443,6 +454,20 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
   // A bitmap cut short opens with its missing rows blank: the user is told, as of any
   // other file cut short.
   if (dib && !refused() && bitmap && bitmapFacts.pixelsEnd > size) addMessage(FIF_BMP, "Premature end of BMP file");
+  if (dib && !refused()) {
+    // Its metadata copied out may take more than the allowance, as reading it may.
+    try {
+      if (fif == FIF_JPEG) {
+        int segments = 0;
+        auto comment = jpegCommentSegments(data, size, &segments);
+        if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
+      }
+      describe(dib, im);
+    } catch (const std::bad_alloc&) {
+      im = Image();
+      if (!refused()) refuseAsDamaged("not enough memory for its metadata");
+    }
+  }
   im.format = static_cast<int32_t>(fif);
   // After a decode in which FreeImage failed or spoke, its next decode is a fresh helper's.
   im.libraryFailed = libraryFailed || reported();
@@ -460,13 +485,7 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
     im.messages = messages();
     return;
   }
-  if (fif == FIF_JPEG) {
-    int segments = 0;
-    auto comment = jpegCommentSegments(data, size, &segments);
-    if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
-  }
   out.dib = dib;
-  describe(dib, im);
   im.status = Status::Ok;
   im.messages = messages();
 }

@@ -36,12 +36,18 @@ struct MemoryAllowance {
 };
 void setMemoryAllowance(const MemoryAllowance* allowance);
 
+// Told, once the file's header is read, the CPU time the decode in progress may take
+// (DecodeAllowance.h: decodeTimeLimitMs, from the work the file claims): the helper
+// bounds itself by it and tells the program. Without one, nothing is told.
+void setTimeClaim(void (*claim)(uint64_t milliseconds));
+
 // Called by the helper's pixel store when it refuses an image too large for the limit.
 void refuseImage(int64_t width, int64_t height, int bpp);
 
 // Decodes a file's bytes as the kit always has: the format from the content (else the
-// name's), FreeImage's loader, the bitmap reader of Qt for the BMP headers FreeImage
-// refuses, the JPEG comment segments joined, every metadata model listed with its text.
+// name's), FreeImage's loader, our own for bitmaps whose pixels are stored as they are
+// (BitmapReader.h) and Qt's for the other bitmaps FreeImage refuses, the JPEG comment
+// segments joined, every metadata model listed with its text.
 // The file's header is read first (DecodeAllowance.h): an image too large, or pixels
 // stored as they are in a file far too short for them, are refused before any decoder
 // reads the file. FreeImage reads the header, then the pixels; a file whose header it

@@ -44,6 +44,13 @@ int main() {
     ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
   }
 
+  // A claim of time before the sound answer: of this request, of another, or twice.
+  if (mode.rfind("claim", 0) == 0) {
+    decoder::TimeClaim c;
+    c.serial = mode == "claim-wrong-serial" ? request.serial + 1 : request.serial;
+    c.timeLimitMs = 60000;
+    for (int i = 0; i < (mode == "claim-twice" ? 2 : 1); ++i) fdpassing::send(3, &c, sizeof c, nullptr, 0);
+  }
   decoder::Answer a;
   a.serial = mode == "wrong-serial" ? request.serial + 1 : request.serial;
   a.headSize = mode == "wrong-size" ? head.size() * 2 : head.size();
