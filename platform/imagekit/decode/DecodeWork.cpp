@@ -300,17 +300,6 @@ void refuseAsDamaged(const std::string& why) {
   if (refusal().empty()) refusal() = why;
 }
 
-// FreeImage keeps metadata in the C++ library's containers, whose allocations throw when
-// the allowance refuses them: such a read fails as one whose malloc was refused does,
-// rather than ending the helper.
-FIBITMAP* loadCatching(FREE_IMAGE_FORMAT fif, FreeImageIO* io, fi_handle handle, int flags) {
-  try {
-    return FreeImage_LoadFromHandle(fif, io, handle, flags);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 void setMemoryAllowance(const MemoryAllowance* a) { memoryAllowance = a; }
@@ -402,7 +391,7 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
     const bool jpeg = fif == FIF_JPEG && facts.known;
     if (jpeg) {
     } else if (!headerOnly && FreeImage_FIFSupportsNoPixels(fif)) {
-      FIBITMAP* header = loadCatching(fif, &io, &stream, FIF_LOAD_NOPIXELS);
+      FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, &stream, FIF_LOAD_NOPIXELS);
       // (Asked first: a new allowance forgets what the last one refused.)
       if (refused()) {
       } else if (header) {
@@ -420,7 +409,7 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
       allowPixels(size, facts);
     }
     if (!refused() && !libraryFailed) {
-      dib = loadCatching(fif, &io, &stream, loadFlags(fif, flags));
+      dib = FreeImage_LoadFromHandle(fif, &io, &stream, loadFlags(fif, flags));
       libraryFailed = !dib && !refused();
     }
     if (dib && !refused() && headerOnly &&
@@ -454,20 +443,6 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
   // A bitmap cut short opens with its missing rows blank: the user is told, as of any
   // other file cut short.
   if (dib && !refused() && bitmap && bitmapFacts.pixelsEnd > size) addMessage(FIF_BMP, "Premature end of BMP file");
-  if (dib && !refused()) {
-    // Its metadata copied out may take more than the allowance, as reading it may.
-    try {
-      if (fif == FIF_JPEG) {
-        int segments = 0;
-        auto comment = jpegCommentSegments(data, size, &segments);
-        if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
-      }
-      describe(dib, im);
-    } catch (const std::bad_alloc&) {
-      im = Image();
-      if (!refused()) refuseAsDamaged("not enough memory for its metadata");
-    }
-  }
   im.format = static_cast<int32_t>(fif);
   // After a decode in which FreeImage failed or spoke, its next decode is a fresh helper's.
   im.libraryFailed = libraryFailed || reported();
@@ -485,13 +460,20 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
     im.messages = messages();
     return;
   }
+  if (fif == FIF_JPEG) {
+    int segments = 0;
+    auto comment = jpegCommentSegments(data, size, &segments);
+    if (comment && segments > 1) imagekit::setCommentBytes(dib, *comment);
+  }
   out.dib = dib;
+  describe(dib, im);
   im.status = Status::Ok;
   im.messages = messages();
 }
 
 // Memory ran out, in the image library or here (an allocation refused by the allowance, or
-// by the system): the load's reason, never the helper's end. Whatever was read is dropped
+// by the system; FreeImage keeps metadata in the C++ library's containers, whose
+// allocations throw): the load's reason, never the helper's end. Whatever was read is dropped
 // (the library may have left it half made, and its own state spoilt: the next decode is a
 // fresh helper's). Past what the file may take, the file is damaged; else the image is too
 // large for this computer.
