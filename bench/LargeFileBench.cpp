@@ -91,17 +91,6 @@ QString makeJpeg(const QString& folder, bool smooth) {
   return path;
 }
 
-// The CPU time of a running process, in seconds; -1 when it cannot be read.
-double cpuSeconds(long pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray text = stat.readAll();
-  // The fields after the command's name, which ends with the last ')'.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return -1;
-  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 struct Figures {
   QString name;
   QString file;
@@ -118,11 +107,10 @@ void loadOnce(Figures& f) {
     std::exit(1);
   }
   f.ms.ms.push_back(t.nsecsElapsed() / 1e6);
-  // (A helper the program ended after the load, which it does after a warning, has
-  // left its peak already, but not its CPU time.)
-  const double cpu = cpuSeconds(imagekit::decoding::helperProcess());
-  if (cpu >= 0) f.cpuS.ms.push_back(cpu);
+  // (A helper the program ended after the load, which it does after a warning, has left
+  // its figures already.)
   imagekit::decoding::stopHelper();
+  f.cpuS.ms.push_back(imagekit::decoding::lastHelperCpuMs() / 1000.0);
   f.peakMb.ms.push_back(imagekit::decoding::lastHelperPeakKb() / 1024.0);
   IO_DestroyImage(h);
 }

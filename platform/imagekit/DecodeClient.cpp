@@ -64,6 +64,23 @@ std::atomic<long>& lastPeakKb() {
   return kb;
 }
 
+std::atomic<long>& lastCpuMs() {
+  static std::atomic<long> ms{0};
+  return ms;
+}
+
+// The CPU time a running process has spent, in milliseconds; 0 when it cannot be read.
+long cpuMs(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // utime and stime, the 14th and 15th fields; the command's name, which may hold spaces,
+  // ends with the last ')'.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return 0;
+  return long((fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
 // The peak resident memory of a running process, in kilobytes; 0 when it cannot be read.
 long peakKb(pid_t pid) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -135,7 +152,10 @@ class Helper {
     // Its peak memory, while it is there to ask: before its socket closes, which ends it
     // (the system's count after its end would include the program's, which it shared
     // until it started).
-    if (pid_ > 0) lastPeakKb().store(peakKb(pid_));
+    if (pid_ > 0) {
+      lastPeakKb().store(peakKb(pid_));
+      lastCpuMs().store(cpuMs(pid_));
+    }
     closeFd(sock_);
     if (pid_ <= 0) return {};
     ::kill(pid_, SIGKILL);
@@ -386,6 +406,8 @@ long helperProcess() {
 }
 
 long lastHelperPeakKb() { return lastPeakKb().load(); }
+
+long lastHelperCpuMs() { return lastCpuMs().load(); }
 
 void stopHelper() { stopAll(); }
 

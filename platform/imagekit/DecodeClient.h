@@ -83,5 +83,8 @@ void stopHelper();
 // The peak resident memory, in kilobytes, of the last helper that was ended while it ran
 // (VmHWM), 0 before any.
 long lastHelperPeakKb();
+// The CPU time, in milliseconds, that the same helper had spent (all its threads), 0 before
+// any: what a decode cost, whatever the machine's load.
+long lastHelperCpuMs();
 
 }  // namespace imagekit::decoding

@@ -477,7 +477,7 @@ TEST_F(DecodeHelper, AfterTheLibraryFailedOrSpokeTheNextLoadIsAFreshHelpers) {
 
 TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) {
   // Each refused before the memory it claims is taken, the helper ending small; the
-  // largest claims within the time limit the test sets. "Too large" only for an image
+  // largest claims before the helper has spent more than a few seconds of CPU time. "Too large" only for an image
   // whose own size passes the limit; a file whose lengths claim more than its size can
   // justify is damaged, and gets the error of a file that does not read.
   struct Case {
@@ -485,7 +485,7 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
     bool tooLarge;
     const char* format;  // of the error of a damaged file
     bool alsoHeaderOnly = true;  // read without its pixels too, as a large photo first is
-    bool atOnce = false;  // within 5 s, however large the claim (else FreeImage reads for a while)
+    bool atOnce = false;  // within 5 s of CPU time, however large the claim (else FreeImage reads for a while)
   };
   // Photos whose 1 500 EXIF entries share one value of 47 000 bytes, of 64 x 48 pixels and
   // of 6000 x 4000 (whose pixels may take more than its metadata may).
@@ -516,7 +516,6 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
   ASSERT_EQ(QFileInfo(cases[6].file).size(), 118);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
-    imagekit::decoding::setTimeLimit(c.atOnce ? 5000 : 0);
     for (bool headerOnly : {false, true}) {
       if (headerOnly && !c.alsoHeaderOnly) continue;
       // A helper of its own, whose whole life is this file.
@@ -540,6 +539,7 @@ TEST_F(DecodeHelper, TooLargeOrDamagedFilesFailAtOnceAndSmallEachWithItsReason) 
       EXPECT_EQ(imagekit::decoding::helperProcess(), 0);
       EXPECT_GT(imagekit::decoding::lastHelperPeakKb(), 0);
       EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), 512 * 1024);
+      if (c.atOnce) EXPECT_LT(imagekit::decoding::lastHelperCpuMs(), 5000);
       IO_DestroyImage(h);
     }
   }
@@ -611,7 +611,6 @@ TEST_F(DecodeHelper, MadeFilesOpenOrAreRefusedEachWithItsReason) {
   ASSERT_EQ(QFileInfo(cases[8].file).size(), 58);
   const QByteArray asan = qgetenv("ASAN_OPTIONS");
   qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=0");
-  imagekit::decoding::setTimeLimit(10000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QString says = QString::fromUtf8(c.says);

@@ -280,7 +280,6 @@ TEST_F(DamagedFilesTest, FilesThatCrashTheDecoderGiveTheLoadErrorAndLeaveTheJob)
 
 TEST_F(DamagedFilesTest, TooLargeOrDamagedFilesSayWhichAndLeaveTheJob) {
   startJob();
-  imagekit::decoding::setTimeLimit(5000);
   struct Case {
     QString file;
     QString error;
@@ -311,6 +310,9 @@ TEST_F(DamagedFilesTest, TooLargeOrDamagedFilesSayWhichAndLeaveTheJob) {
     expectLoadError(c.file, c.error, c.why);
     // (The bomb: what the library reads of it before the allowance stops it.)
     EXPECT_LT(imagekit::decoding::lastHelperPeakKb(), (c.file == bomb ? 512 : 100) * 1024);
+    // At once, not after reading what the file claims: seconds of the helper's CPU time at
+    // most, whatever the machine's load.
+    EXPECT_LT(imagekit::decoding::lastHelperCpuMs(), 5000);
   }
 }
 
