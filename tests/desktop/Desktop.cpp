@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -180,6 +181,17 @@ bool waitUntil(const std::function<bool()>& done, int limitMs) {
     if (limit.hasExpired()) return false;
     QThread::msleep(5);
   }
+}
+
+NextBox::NextBox(std::function<bool(QMessageBox*)> shown, std::function<void(QMessageBox*)> act) {
+  timer_.setInterval(20);
+  QObject::connect(&timer_, &QTimer::timeout, [this, shown = std::move(shown), act = std::move(act)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !shown(box)) return;
+    timer_.stop();
+    act(box);
+  });
+  timer_.start();
 }
 
 bool waitPlaced(QWidget* window) {

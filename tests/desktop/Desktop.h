@@ -7,9 +7,11 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace desktop {
@@ -35,6 +37,17 @@ bool waitUntil(const std::function<bool()>& done, int limitMs = 60000);
 bool waitPlaced(QWidget* window);
 // The screen's area free for windows, as the window manager tells it (_NET_WORKAREA).
 std::optional<QRect> workArea();
+// Runs `act` once on the next message box, as soon as `shown` holds for it (the window
+// manager frames it, or it has the keys). The box runs an event loop of its own: the call
+// comes from a timer of that loop, which watches as long as this object lives.
+class NextBox {
+ public:
+  NextBox(std::function<bool(QMessageBox*)> shown, std::function<void(QMessageBox*)> act);
+
+ private:
+  QTimer timer_;
+};
+
 // The window's frame as the X server and the window manager give it: the client's place
 // on the screen widened by _NET_FRAME_EXTENTS.
 std::optional<QRect> frameOf(QWidget* window);

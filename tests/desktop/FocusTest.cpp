@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTimer>
 
 #include "core/JobState.h"
 #include "core/ObjectiveList.h"
@@ -56,28 +55,21 @@ class RealBoxes {
   std::unique_ptr<ui::Service> scripted_;
 };
 
-// Answers the next message box with a real key once the box has the keys. The box runs
-// an event loop of its own: the answer comes from a timer of that loop.
+// Answers the next message box with a real key once the box has the keys.
 class BoxAnswer {
  public:
-  explicit BoxAnswer(QString keysym) : keysym_(std::move(keysym)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !desktop::isActive(box)) return;
-      timer_.stop();
-      text_ = box->text();
-      desktop::key(keysym_);
-    });
-    timer_.start();
-  }
+  explicit BoxAnswer(const QString& keysym)
+      : next_([](QMessageBox* box) { return desktop::isActive(box); },
+              [this, keysym](QMessageBox* box) {
+                text_ = box->text();
+                desktop::key(keysym);
+              }) {}
   // The text of the box answered; empty until then.
   QString text() const { return text_; }
 
  private:
-  QString keysym_;
-  QTimer timer_;
   QString text_;
+  desktop::NextBox next_;
 };
 
 QString activeWindowName() {

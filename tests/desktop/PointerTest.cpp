@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "core/JobState.h"
 #include "core/Settings.h"
@@ -46,37 +45,34 @@ std::string described(const desktop::Pointer& p) {
 }
 
 // Over the next message box, once the window manager shows it: the real pointer moves onto
-// its OK button, the pointer it shows there is kept, and the button is clicked. The box
-// runs an event loop of its own: all this comes from a timer of that loop.
+// its OK button, the pointer it shows there is kept, and the button is clicked.
 class OverTheBox {
  public:
-  explicit OverTheBox(const desktop::Pointer& normal) : normal_(normal) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !desktop::frameOf(box)) return;
-      timer_.stop();
-      text_ = box->text();
-      QAbstractButton* ok = box->button(QMessageBox::Ok);
-      if (!ok || !desktop::hover(ok, ok->rect().center())) {
-        box->reject();
-        return;
-      }
-      normalOverBox_ = desktop::waitUntil([this] { return pointerIs(normal_, true, &seen_); });
-      // The pointer is on the button already (a move to where it is waits in vain).
-      if (!desktop::xdotool({"click", "1"})) box->reject();
-    });
-    timer_.start();
-  }
+  explicit OverTheBox(const desktop::Pointer& normal)
+      : normal_(normal),
+        next_([](QMessageBox* box) { return desktop::frameOf(box).has_value(); },
+              [this](QMessageBox* box) { answer(box); }) {}
   QString text() const { return text_; }
   bool normalOverTheBox() const { return normalOverBox_; }
   const desktop::Pointer& seen() const { return seen_; }
 
  private:
+  void answer(QMessageBox* box) {
+    text_ = box->text();
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    if (!ok || !desktop::hover(ok, ok->rect().center())) {
+      box->reject();
+      return;
+    }
+    normalOverBox_ = desktop::waitUntil([this] { return pointerIs(normal_, true, &seen_); });
+    // The pointer is on the button already (a move to where it is waits in vain).
+    if (!desktop::xdotool({"click", "1"})) box->reject();
+  }
+
   desktop::Pointer normal_, seen_;
-  QTimer timer_;
   QString text_;
   bool normalOverBox_ = false;
+  desktop::NextBox next_;
 };
 
 }  // namespace
