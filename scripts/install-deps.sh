@@ -20,6 +20,8 @@ packages=(
   # Readers we did not write, used by the tests to check what we write.
   libimage-exiftool-perl exiv2 jpeginfo pngcheck libtiff-tools imagemagick poppler-utils
   libreoffice-writer-nogui
+  # The JPEG library's own transcoder (jpegtran), which writes progressive JPEGs from scripts.
+  libjpeg-turbo-progs
   # Camera sample files and an IPTC lister for the metadata library's tests.
   golang-github-rwcarlsen-goexif-dev libiptcdata-bin
   # libFuzzer for the fuzzing harnesses (make fuzz, make fuzz-metadata; never in CI).

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -189,6 +190,21 @@ void claim(uint64_t ms) {
   fdpassing::send(kSocket, &c, sizeof c, nullptr, 0);
 }
 
+// For tests: CPU time spent after each answer (OSTRAVEL_DECODER_CLEANUP_MS), as the clean-up
+// of a large decode spends it, which is never the decode's.
+void cleanUpForTests() {
+  static const long ms = [] {
+    const char* v = std::getenv("OSTRAVEL_DECODER_CLEANUP_MS");
+    return v ? std::strtol(v, nullptr, 10) : 0L;
+  }();
+  if (ms <= 0) return;
+  timespec start{}, now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+  do {
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  } while ((now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L < ms);
+}
+
 const decoder::MemoryAllowance kAllowance{
     [](uint64_t bytes) { decodememory::allow(bytes); },
     [](uint64_t* largest) { return decodememory::refused(largest); },
@@ -240,7 +256,11 @@ int main() {
       decoder::Decoded d;
       decodeFile(fileFd, request, d);
       ::close(fileFd);
-      // The allowance is the decode's: the answer, however little it takes, is made
+      // The time is the decode's. Left running through the answer and the clean-up, a
+      // limit that the decode came close to ended this helper after it had answered, and
+      // the next file sent here failed for a reason that was not its own.
+      stopTiming();
+      // The allowance is the decode's too: the answer, however little it takes, is made
       // whatever the decode left in use (a library that failed half-way may have left
       // all it was allowed, and the answer's allocation failed with the helper).
       kAllowance.end();
@@ -249,7 +269,7 @@ int main() {
     }
     // What the decode took goes back to the system, not only to this process's heap.
     ::malloc_trim(0);
-    stopTiming();
+    cleanUpForTests();
     if (!ok) break;
   }
   // Straight out: nothing to flush, and no leak report of a library's caches.

@@ -132,6 +132,7 @@ struct State {
   Policy policy = Policy::KeepRunning;
   QString program;
   int timeLimitMs = 0;
+  int firstTimeLimitMs = 0;
   std::atomic<uint64_t> serial{0};
   // The caller's decodes, and those of pixels that come later (loadPixelsLater), each
   // with a helper of its own: a photo's full decode never holds up its first picture.
@@ -190,14 +191,16 @@ Exchange receiveAnswer(int sock, uint64_t serial, Wait& wait, int cancelFd, deco
   for (bool claimed = false;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(wait.deadline() - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return Exchange::TimedOut;
+    // Past the deadline, what came before it is still read: a program that wakes late
+    // takes the claim that moved it.
     pollfd p[2] = {{sock, POLLIN, 0}, {cancelFd, POLLIN, 0}};
-    const int r = ::poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    const int r = ::poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       *why = systemError(errno);
       return Exchange::Garbage;
     }
+    if (r == 0 && left <= 0) return Exchange::TimedOut;
     if (r == 0) continue;
     if (cancelFd >= 0 && p[1].revents) return Exchange::Cancelled;
     // Room for more descriptors than two: any extra is closed, never left open.
@@ -335,6 +338,11 @@ QString program() {
 void setTimeLimit(int milliseconds) {
   std::lock_guard lock(state().mutex);
   state().timeLimitMs = std::max(0, milliseconds);
+}
+
+void setFirstTimeLimit(int milliseconds) {
+  std::lock_guard lock(state().mutex);
+  state().firstTimeLimitMs = std::max(0, milliseconds);
 }
 
 long helperProcess() {
@@ -509,7 +517,9 @@ Outcome loadOn(Lane& lane, const QString& path, int format, int flags, int cance
     std::lock_guard settings(s.mutex);
     wait.fixed = s.timeLimitMs > 0;
     // Until the helper has read the header, the file's size gives the time.
-    wait.limitMs = wait.fixed ? uint64_t(s.timeLimitMs) : decoder::decodeTimeLimitMs(uint64_t(st.st_size), {});
+    wait.limitMs = wait.fixed              ? uint64_t(s.timeLimitMs)
+                   : s.firstTimeLimitMs > 0 ? uint64_t(s.firstTimeLimitMs)
+                                            : decoder::decodeTimeLimitMs(uint64_t(st.st_size), {});
     exe = s.program.isEmpty() ? defaultProgram() : s.program;
     policy = s.policy;
   }

@@ -76,6 +76,9 @@ QString program();
 // program's wait alike; 0: the usual limit, which follows the work the file claims
 // (decodeTimeLimitMs: CPU time, the program waiting twice as long).
 void setTimeLimit(int milliseconds);
+// For tests: the limit a decode starts with, which the helper's claim lengthens as it
+// lengthens the usual one; 0: the usual one, which the file's size gives.
+void setFirstTimeLimit(int milliseconds);
 // The process id of the helper kept running, 0 when none.
 long helperProcess();
 // Ends the helper kept running; it also ends by itself when the program does.

@@ -19,6 +19,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/imagekit/DecodeClient.h"
+#include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/support/ConsoleOutput.h"
@@ -588,6 +589,16 @@ TEST_F(DecodeHelper, MadeFilesOpenOrAreRefusedEachWithItsReason) {
   // 64 x 48 pixels of 24 bits, three quarters of them there.
   const QByteArray cut = kittest::bmpHeader(64, 48, 24) + QByteArray(64 * 3 * 36, '\x7F');
   QByteArray zeroBits = kittest::bmpHeader(1, 1, 0) + QByteArray(4, '\0');
+  // Bitmaps that hold none of their pixels: their pixels said to start past the end, or the
+  // file cut inside its headers or its palette; one of 8 bits whose palette, were it counted
+  // as pixels, would make up for those missing.
+  auto pixelsAt = [](QByteArray bmp, quint32 offset) {
+    for (int i = 0; i < 4; ++i) bmp[10 + i] = char(offset >> (8 * i));
+    return bmp;
+  };
+  const QByteArray tiny = kittest::bmpHeader(3, 2, 24) + QByteArray(24, '\x40');
+  const QByteArray grey = pixelsAt(kittest::bmpHeader(100, 100, 8), 1078) + QByteArray(1024, '\x11') +
+                          QByteArray(10000, '\x40');
   const std::vector<Case> cases = {
       {"fifth header, 7000 x 5000", path("v5.bmp"), Opens, "", 7000},
       {"32 bits, fourth byte unused", write("plain32.bmp", plain32), Opens, "", 8},
@@ -607,6 +618,23 @@ TEST_F(DecodeHelper, MadeFilesOpenOrAreRefusedEachWithItsReason) {
       {"bitmap of 118 bytes claiming 65535 x 65535",
        write("claims.bmp", kittest::bmpHeader(65535, 65535, 32) + QByteArray(64, '\x40')), Damaged,
        "a file of 118 bytes cannot hold the 17179344900 bytes of its 65535 x 65535 pixels"},
+      {"bitmap whose pixels start at byte 0xFFFFFFF0", write("far.bmp", pixelsAt(tiny, 0xFFFFFFF0)), Damaged,
+       "a file of 78 bytes ends before its pixels, which start at byte 4294967280"},
+      {"bitmap of 330 bytes whose pixels start at byte 1000000",
+       write("past.bmp", pixelsAt(tiny, 1000000) + QByteArray(252, '\x40')), Damaged,
+       "a file of 330 bytes ends before its pixels, which start at byte 1000000"},
+      {"bitmap whose pixels start at its end", write("atend.bmp", pixelsAt(tiny, 78)), Damaged,
+       "a file of 78 bytes ends before its pixels, which start at byte 78"},
+      {"bitmap cut inside its header", write("header.bmp", tiny.left(40)), Damaged,
+       "a file of 40 bytes ends inside its bitmap header, of 40 bytes"},
+      {"bitmap cut inside its fifth header", write("header5.bmp", kittest::bmpHeader(3, 2, 24, 0, 124).left(100)),
+       Damaged, "a file of 100 bytes ends inside its bitmap header, of 124 bytes"},
+      {"bitmap cut inside its palette", write("palette.bmp", grey.left(654)), Damaged,
+       "a file of 654 bytes ends inside its palette, which ends at byte 1078"},
+      {"bitmap of 8 bits missing three fifths of its pixels", write("grey.bmp", grey.left(1078 + 4000)), Damaged,
+       "a file of 5078 bytes cannot hold the 10000 bytes of its 100 x 100 pixels from byte 1078"},
+      {"bitmap of 8 bits missing two fifths of its pixels", write("grey2.bmp", grey.left(1078 + 6000)), Opens,
+       "BMP: Premature end of BMP file", 100},
   };
   ASSERT_EQ(QFileInfo(cases[8].file).size(), 58);
   const QByteArray asan = qgetenv("ASAN_OPTIONS");
@@ -647,6 +675,76 @@ TEST_F(DecodeHelper, MadeFilesOpenOrAreRefusedEachWithItsReason) {
     if (alpha) EXPECT_EQ(picture.pixel(0, 0), qRgb(0xC8, 0x64, 0x32));
     IO_DestroyImage(h);
   }
+}
+
+// A JPEG of more scans than the JPEG library's encoders write (100) is damaged, and refused
+// before a scan is decoded, however large its image: each scan would cost a pass over all
+// its blocks (thousands of scans of a few bytes held the program for minutes). Up to 100
+// scans it opens, made by hand or by the library's own transcoder from a script.
+TEST_F(DecodeHelper, AJpegOfMoreScansThanAnEncoderWritesIsRefusedAtOnce) {
+  struct Case {
+    int side;
+    int acScans;           // after the first scan
+    int runsPerScan = -1;  // -1: every block; else a scan of a few bytes
+  };
+  for (const Case& c : {Case{64, 99}, Case{64, 100}, Case{4096, 99}, Case{4096, 100}, Case{4096, 4000},
+                        Case{8192, 2000}, Case{16384, 28000, 14}}) {
+    const int scans = c.acScans + 1;
+    SCOPED_TRACE(QStringLiteral("%1 x %1, %2 scans").arg(c.side).arg(scans).toStdString());
+    const QString file = path(QStringLiteral("scans.jpg"));
+    testenv::writeFile(file, kittest::manyScansJpeg(c.side, c.acScans, c.runsPerScan));
+    imagekit::decoding::stopHelper();
+    ImageHandle h = nullptr;
+    const bool opened = IO_LoadImage(file, h);
+    imagekit::decoding::stopHelper();
+    if (scans <= 100) {
+      EXPECT_TRUE(opened) << Error_GetLast().toStdString();
+      EXPECT_EQ(Info_Width(h), c.side);
+      EXPECT_EQ(kittest::pixel(h, c.side / 2, c.side / 2), 0x808080);  // every coefficient 0: mid-grey
+      EXPECT_EQ(Warning_GetLast(), QString());
+    } else {
+      EXPECT_FALSE(opened);
+      EXPECT_FALSE(Error_LoadTooLarge());
+      EXPECT_TRUE(Error_GetLast().endsWith(QStringLiteral("cannot read the JPEG image in %1 (%2 scans, more than the "
+                                                          "100 a JPEG may have here)")
+                                               .arg(file)
+                                               .arg(scans)))
+          << Error_GetLast().toStdString();
+      EXPECT_LT(imagekit::decoding::lastHelperCpuMs(), 5000);
+    }
+    IO_DestroyImage(h);
+  }
+
+  OV_SKIP_WITHOUT("/usr/bin/jpegtran");
+  // A photo in 100 scans from a script, the most the transcoder takes: its pixels are the
+  // baseline photo's, whose coefficients it keeps.
+  ImageHandle photo = solid(256, 192, 0x3080C0);
+  for (int y = 0; y < 192; ++y)
+    for (int x = (y * 7) % 11; x < 256; x += 11) kittest::setPixel(photo, x, y, OleColor((x * 0x010203 + y * 0x030201) & 0xFFFFFF));
+  ASSERT_TRUE(IO_SaveImage(photo, path("baseline.jpg"), imageformat::JPEG, 90, true));
+  IO_DestroyImage(photo);
+  testenv::writeFile(path("script.txt"), kittest::scanScript({33, 33, 32}));
+  bool ok = false;
+  kittest::run(QStringLiteral("/usr/bin/jpegtran"),
+               {QStringLiteral("-scans"), path("script.txt"), QStringLiteral("-outfile"), path("scripted.jpg"),
+                path("baseline.jpg")},
+               &ok);
+  ASSERT_TRUE(ok);
+  const QByteArray scripted = testenv::readFile(path("scripted.jpg"));
+  const decoder::ImageFacts facts =
+      decoder::readFacts(reinterpret_cast<const unsigned char*>(scripted.constData()), size_t(scripted.size()), FIF_JPEG);
+  EXPECT_EQ(facts.scans, 100u);
+  ImageHandle baseline = nullptr, progressive = nullptr;
+  ASSERT_TRUE(IO_LoadImage(path("baseline.jpg"), baseline)) << Error_GetLast().toStdString();
+  ASSERT_TRUE(IO_LoadImage(path("scripted.jpg"), progressive)) << Error_GetLast().toStdString();
+  EXPECT_EQ(Warning_GetLast(), QString());
+  ASSERT_EQ(Info_Width(progressive), 256);
+  int differ = 0;
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 256; ++x) differ += kittest::pixel(baseline, x, y) != kittest::pixel(progressive, x, y);
+  EXPECT_EQ(differ, 0);
+  IO_DestroyImage(baseline);
+  IO_DestroyImage(progressive);
 }
 
 TEST(DecodeLimit, AnImageFitsByItsBytesAndThoseOfItsPicture) {

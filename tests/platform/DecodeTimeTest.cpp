@@ -1,8 +1,9 @@
 // The decoding helper's time: what a decode may take follows the work its file claims
 // (its bytes, its pixels, the blocks its scans decode), counted in the helper's CPU time,
 // which a busy computer does not spend; the program's wait grows with the helper's claim.
-// No test here times anything: the limits are computed, or a limit of a millisecond is
-// met by any decode.
+// No test here times anything: the limits are computed, a limit of a millisecond is met
+// by any decode, or a stand-in helper answers no sooner than a wait it must outlast, its
+// claim leaving seconds to spare.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -155,7 +156,10 @@ class DecodeTimeHelper : public Fresh {
   void TearDown() override {
     imagekit::decoding::setProgram({});
     imagekit::decoding::setTimeLimit(0);
-    qunsetenv("OSTRAVEL_FAKE_DECODER");
+    imagekit::decoding::setFirstTimeLimit(0);
+    for (const char* v : {"OSTRAVEL_FAKE_DECODER", "OSTRAVEL_FAKE_CLAIM_MS", "OSTRAVEL_FAKE_ANSWER_AFTER_MS",
+                          "OSTRAVEL_DECODER_CLEANUP_MS"})
+      qunsetenv(v);
     Fresh::TearDown();
   }
   QString photo(int width, int height, int flags) {
@@ -236,4 +240,58 @@ TEST_F(DecodeTimeHelper, TheProgramTakesTheHelpersClaimAndSaysWhenItsCpuTimeRanO
   ImageHandle h = nullptr;
   EXPECT_FALSE(IO_LoadImage(file, h));
   EXPECT_TRUE(Error_GetLast().endsWith(": the decoder ran past its time limit of 120 s")) << Error_GetLast().toStdString();
+}
+
+// The program's wait starts from the limit it gave and follows the helper's claim: an
+// answer later than the first wait but within what the claim calls for is taken; one
+// later than both is not, and the limit reported is the claim's. The stand-in answers no
+// sooner than a given time after it has the request, so after the first wait, which the
+// program began before sending it; its claim, sent at once, has the first wait (4 s) to
+// arrive, however busy the computer.
+TEST_F(DecodeTimeHelper, TheProgramsWaitFollowsTheHelpersClaim) {
+  const QString file = photo(16, 16, 90);
+  imagekit::decoding::setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/fake_decoder"));
+  // 2 s of CPU time at first: the program waits twice that.
+  imagekit::decoding::setFirstTimeLimit(2000);
+  qputenv("OSTRAVEL_FAKE_DECODER", "claim-late");
+  struct Case {
+    const char* claimMs;
+    const char* answerAfterMs;
+    const char* error;  // empty: it opens
+  };
+  for (const Case& c : {Case{"60000", "5000", ""}, Case{"3000", "8000", "the decoder ran past its time limit of 6 s"}}) {
+    SCOPED_TRACE(c.claimMs);
+    qputenv("OSTRAVEL_FAKE_CLAIM_MS", c.claimMs);
+    qputenv("OSTRAVEL_FAKE_ANSWER_AFTER_MS", c.answerAfterMs);
+    ImageHandle h = nullptr;
+    EXPECT_EQ(IO_LoadImage(file, h), !*c.error);
+    if (*c.error) {
+      EXPECT_TRUE(Error_GetLast().endsWith(QString::fromLatin1(c.error))) << Error_GetLast().toStdString();
+    } else {
+      EXPECT_EQ(Info_Width(h), 2);
+    }
+    IO_DestroyImage(h);
+    imagekit::decoding::stopHelper();
+  }
+}
+
+// The time a request may take is its decode's: the answer and the clean-up after it, however
+// long, never end the helper, and the next request is served. The helper is made to spend
+// more CPU time after its answer than its first request had left.
+TEST_F(DecodeTimeHelper, TheDecodesTimeEndsWithItsDecodeNotAfterItsAnswer) {
+  const QString file = photo(16, 16, 90);
+  qputenv("OSTRAVEL_DECODER_CLEANUP_MS", "600");
+  Helper helper;
+  ASSERT_GT(helper.pid, 0);
+  for (int request = 0; request < 2; ++request) {
+    SCOPED_TRACE(request);
+    // A fixed limit: no claim comes before the answer.
+    ASSERT_TRUE(helper.ask(file, 300, true));
+    decoder::Answer answer;
+    fdpassing::Received got = fdpassing::receive(helper.sock, &answer, sizeof answer, 2);
+    EXPECT_EQ(got.bytes, ssize_t(sizeof answer));
+    EXPECT_EQ(answer.serial, 7u);
+    fdpassing::closeAll(got.fds);
+  }
+  EXPECT_EQ(helper.endingSignal(), 0);
 }

@@ -282,6 +282,92 @@ inline QByteArray jpegScan(int components, int first = 1) {
   return QByteArray("\xFF\xDA", 2) + char(len >> 8) + char(len) + sos;
 }
 
+// A grey progressive JPEG of side x side pixels as an attacker makes it: a first scan of
+// DC differences that are all zero, then `acScans` scans of the AC coefficients, each of
+// runs of empty blocks, as many of them as the image has blocks (a valid file), or at most
+// `runsPerScan` (a scan of a few bytes, whose missing blocks the library leaves empty).
+// Every scan costs the decoder a pass over all the image's blocks.
+inline QByteArray manyScansJpeg(int side, int acScans, int runsPerScan = -1) {
+  struct Bits {
+    QByteArray out;
+    quint32 acc = 0;
+    int count = 0;
+    void put(quint32 value, int bits) {
+      for (int i = bits - 1; i >= 0; --i) {
+        acc = (acc << 1) | ((value >> i) & 1);
+        if (++count == 8) flush();
+      }
+    }
+    void flush() {
+      out.append(char(acc));
+      if ((acc & 0xFF) == 0xFF) out.append('\0');  // a data byte 0xFF is followed by 0
+      acc = 0;
+      count = 0;
+    }
+    QByteArray done() {
+      if (count) put(0x7F, 8 - count);  // padded with ones
+      return out;
+    }
+  };
+  auto segment = [](unsigned char marker, const QByteArray& body) {
+    const int len = int(body.size()) + 2;
+    return QByteArray("\xFF", 1) + char(marker) + char(len >> 8) + char(len) + body;
+  };
+  const qint64 blocks = qint64((side + 7) / 8) * ((side + 7) / 8);
+  QByteArray jpeg("\xFF\xD8", 2);
+  jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+  jpeg += segment(0xC2, QByteArray(1, char(8)) + char(side >> 8) + char(side) + char(side >> 8) + char(side) +
+                            char(1) + char(1) + char(0x11) + char(0));
+  // DC: one symbol, category 0, of a 1-bit code. AC: the runs of 2^n to 2^(n+1)-1 empty
+  // blocks (symbols 0x00 to 0xE0), each of a 4-bit code, n.
+  QByteArray dc(1, char(0x00)), ac(1, char(0x10));
+  dc += char(1) + QByteArray(15, '\0') + char(0);
+  ac += QByteArray(3, '\0') + char(15) + QByteArray(12, '\0');
+  for (int n = 0; n <= 14; ++n) ac += char(n << 4);
+  jpeg += segment(0xC4, dc) + segment(0xC4, ac);
+  auto scan = [&](int ss, int se) {
+    return segment(0xDA, QByteArray(1, char(1)) + char(1) + char(0) + char(ss) + char(se) + char(0));
+  };
+  Bits first;
+  for (qint64 b = 0; b < blocks; ++b) first.put(0, 1);
+  jpeg += scan(0, 0) + first.done();
+  Bits runs;
+  int written = 0;
+  for (qint64 left = blocks; left > 0 && written != runsPerScan; ++written) {
+    const qint64 run = std::min<qint64>(left, 32767);
+    int n = 0;
+    while ((qint64(2) << n) <= run) ++n;
+    runs.put(quint32(n), 4);
+    runs.put(quint32(run - (qint64(1) << n)), n);
+    left -= run;
+  }
+  const QByteArray data = runs.done();
+  const QByteArray one = scan(1, 63) + data;
+  jpeg.reserve(jpeg.size() + one.size() * acScans + 2);
+  for (int i = 0; i < acScans; ++i) jpeg += one;
+  return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+// A scan script of the JPEG library's transcoder (jpegtran -scans) for a colour picture:
+// the DC of the three components in two scans, then each component's AC coefficients in
+// as many scans as `acScans` gives it (32 to 63), of one or two coefficients: 2 + their
+// sum scans.
+inline QByteArray scanScript(const std::vector<int>& acScans) {
+  QByteArray script = "0,1,2: 0-0, 0, 1;\n0,1,2: 0-0, 1, 0;\n";
+  for (int c = 0; c < int(acScans.size()); ++c) {
+    // Bands of two coefficients, then of one, to cover 1 to 63 in the scans given.
+    const int pairs = 63 - acScans[size_t(c)];
+    int at = 1;
+    for (int i = 0; i < acScans[size_t(c)]; ++i) {
+      const int width = i < pairs ? 2 : 1;
+      script += QByteArray::number(c) + ": " + QByteArray::number(at) + "-" + QByteArray::number(at + width - 1) +
+                ", 0, 0;\n";
+      at += width;
+    }
+  }
+  return script;
+}
+
 inline QByteArray app1(int payload) {
   const int len = payload + 2;
   return QByteArray("\xFF\xE1", 2) + char(len >> 8) + char(len) + QByteArray(payload, 'e');

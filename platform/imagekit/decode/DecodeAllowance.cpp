@@ -173,6 +173,7 @@ ImageFacts bmpFacts(const unsigned char* b, size_t n) {
   if (stored && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) {
     facts.leastBytes = capped((unsigned __int128)((uint64_t(h.width) * uint64_t(bpp) + 31) / 32 * 4) * uint64_t(h.height));
     if (h.offset) facts.pixelsEnd = capped((unsigned __int128)h.offset + facts.leastBytes);
+    facts.pixelsStart = h.offset;
     facts.fourthByteUnused = bpp == 32 && h.compression == 0;
   }
   return facts;
@@ -290,16 +291,55 @@ uint64_t waitLimitMs(uint64_t cpuMs) { return 2 * cpuMs; }
 
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts) {
   // Half of them missing, or more: a file cut short by a little still opens, as it did.
-  return facts.known && facts.leastBytes / 2 > fileSize;
+  // A BMP's headers and palette hold none of its pixels: they do not count.
+  const uint64_t held = fileSize - std::min(fileSize, facts.pixelsStart);
+  return facts.known && facts.leastBytes / 2 > held;
 }
 
 std::string whyTooShort(uint64_t fileSize, const ImageFacts& facts) {
   if (!tooShortForPixels(fileSize, facts)) return {};
   const std::string file = "a file of " + std::to_string(fileSize) + " bytes cannot hold ";
   const std::string pixels = std::to_string(facts.width) + " x " + std::to_string(facts.height) + " pixels";
-  if (!facts.coding) return file + "the " + std::to_string(facts.leastBytes) + " bytes of its " + pixels;
+  if (!facts.coding) {
+    const std::string from = facts.pixelsStart ? " from byte " + std::to_string(facts.pixelsStart) : std::string();
+    return file + "the " + std::to_string(facts.leastBytes) + " bytes of its " + pixels + from;
+  }
   return file + "its " + pixels + ": " + facts.coding + " for them takes at least " +
          std::to_string(facts.leastBytes) + " bytes";
+}
+
+std::string whyBitmapHasNoPixels(const unsigned char* b, size_t n) {
+  if (!b || n < 2 || b[0] != 'B' || b[1] != 'M') return {};
+  const std::string file = "a file of " + std::to_string(n) + " bytes ends ";
+  // The file header, then the bitmap header (its size first), then the colour masks of
+  // bit fields that follow the first Windows header, then the palette.
+  if (n < 18) return file + "inside its file header";
+  const uint64_t infoSize = le32(b + 14);
+  const bool os2 = infoSize == 12;
+  uint64_t headers = 14 + infoSize;
+  if (n < headers) return file + "inside its bitmap header, of " + std::to_string(infoSize) + " bytes";
+  uint64_t colours = 0;
+  if (os2) {
+    const uint64_t bpp = le16(b + 24);
+    if (bpp <= 8) colours = uint64_t(1) << bpp;
+  } else if (infoSize >= 40) {
+    const uint64_t bpp = le16(b + 28), compression = le32(b + 30), used = le32(b + 46);
+    if (infoSize == 40 && compression == 3) headers += 12;
+    if (infoSize == 40 && compression == 6) headers += 16;
+    if (n < headers) return file + "inside its colour masks, which end at byte " + std::to_string(headers);
+    if (bpp <= 8) colours = used == 0 || used > (uint64_t(1) << bpp) ? uint64_t(1) << bpp : used;
+  }
+  const uint64_t palette = headers + colours * (os2 ? 3 : 4);
+  if (n < palette) return file + "inside its palette, which ends at byte " + std::to_string(palette);
+  const uint64_t offset = le32(b + 10);
+  if (offset >= n) return file + "before its pixels, which start at byte " + std::to_string(offset);
+  return {};
+}
+
+std::string whyTooManyScans(const ImageFacts& facts) {
+  if (facts.scans <= kMostJpegScans) return {};
+  return std::to_string(facts.scans) + " scans, more than the " + std::to_string(kMostJpegScans) +
+         " a JPEG may have here";
 }
 
 }  // namespace decoder

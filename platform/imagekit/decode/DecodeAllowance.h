@@ -24,6 +24,9 @@ struct ImageFacts {
   // such a file), and whether its fourth byte is unused (32 bits, no bit fields).
   uint64_t pixelsEnd = 0;
   bool fourthByteUnused = false;
+  // Where a BMP's pixels start (0: not a BMP): what comes before, its headers and palette,
+  // holds none of them.
+  uint64_t pixelsStart = 0;
   // A JPEG in several scans (progressive, or a component a scan): its whole image is
   // kept as coefficients until the last scan, so even its header read reads every scan.
   bool severalScans = false;
@@ -53,6 +56,18 @@ uint64_t allowance(uint64_t fileSize, const ImageFacts& facts, Stage stage);
 // words; empty for a file that may hold its pixels.
 bool tooShortForPixels(uint64_t fileSize, const ImageFacts& facts);
 std::string whyTooShort(uint64_t fileSize, const ImageFacts& facts);
+
+// A BMP file that holds none of its pixels: it ends inside its headers or its palette, or
+// before the place its pixels start. Why, in words; empty for any other file.
+std::string whyBitmapHasNoPixels(const unsigned char* data, size_t size);
+
+// The most scans a JPEG may have. Each scan costs the decoder a pass over all the blocks
+// it covers, whatever its size in bytes: a small file of thousands of scans over a large
+// image kept the decoder busy for many minutes. The JPEG library's own encoders write at
+// most 100 scans, from a script.
+constexpr uint64_t kMostJpegScans = 100;
+// Why a JPEG has too many scans to be read; empty when it has no more than that.
+std::string whyTooManyScans(const ImageFacts& facts);
 
 // The CPU time a decode may take, in milliseconds: 20 s, and five times what the work
 // the file claims (its bytes, its pixels, the blocks its scans decode) takes on the

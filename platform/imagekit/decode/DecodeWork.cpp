@@ -297,7 +297,7 @@ void allowPixels(uint64_t fileSize, const ImageFacts& facts) {
 }
 
 void refuseAsDamaged(const std::string& why) {
-  if (refusal().empty()) refusal() = why;
+  if (refusal().empty() && !why.empty()) refusal() = why;
 }
 
 }  // namespace
@@ -366,7 +366,11 @@ void decode(unsigned char* data, size_t size, const Request& request, Decoded& o
   ImageFacts facts = readFacts(data, size, fif);
   const bool bitmap = fif == FIF_BMP || (size >= 2 && data[0] == 'B' && data[1] == 'M');
   const ImageFacts bitmapFacts = fif == FIF_BMP ? facts : bitmap ? readFacts(data, size, FIF_BMP) : ImageFacts();
-  if (timeClaim) timeClaim(decodeTimeLimitMs(size, bitmap ? bitmapFacts : facts));
+  // Damaged whatever its image: a bitmap without a byte of its pixels (else a black picture),
+  // a JPEG of more scans than any encoder writes (each scan a pass over the whole image).
+  if (bitmap) refuseAsDamaged(whyBitmapHasNoPixels(data, size));
+  if (fif == FIF_JPEG) refuseAsDamaged(whyTooManyScans(facts));
+  if (timeClaim && !refused()) timeClaim(decodeTimeLimitMs(size, bitmap ? bitmapFacts : facts));
   // Bitmaps whose pixels are stored as they are, read here.
   const bool ownBitmap = bitmap && readsHere(data, size);
   int flags = request.flags;

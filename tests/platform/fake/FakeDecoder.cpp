@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -44,12 +45,25 @@ int main() {
     ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
   }
 
-  // A claim of time before the sound answer: of this request, of another, or twice.
+  // A claim of time before the sound answer: of this request, of another, or twice; of
+  // OSTRAVEL_FAKE_CLAIM_MS when given.
+  auto number = [](const char* name, long otherwise) {
+    const char* v = std::getenv(name);
+    return v ? std::strtol(v, nullptr, 10) : otherwise;
+  };
   if (mode.rfind("claim", 0) == 0) {
     decoder::TimeClaim c;
     c.serial = mode == "claim-wrong-serial" ? request.serial + 1 : request.serial;
-    c.timeLimitMs = 60000;
+    c.timeLimitMs = uint32_t(number("OSTRAVEL_FAKE_CLAIM_MS", 60000));
     for (int i = 0; i < (mode == "claim-twice" ? 2 : 1); ++i) fdpassing::send(3, &c, sizeof c, nullptr, 0);
+  }
+  // "claim-late": the answer no sooner than OSTRAVEL_FAKE_ANSWER_AFTER_MS after the
+  // request came, so after any wait the program began before it sent the request.
+  if (mode == "claim-late") {
+    const long ms = number("OSTRAVEL_FAKE_ANSWER_AFTER_MS", 1000);
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0) {
+    }
   }
   decoder::Answer a;
   a.serial = mode == "wrong-serial" ? request.serial + 1 : request.serial;
