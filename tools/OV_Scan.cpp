@@ -227,6 +227,7 @@ int scanFrames(SANE_Handle h, std::string& error) {
         }
       }
     }
+    if (g_cancelled) return kCancelled;
     Message m;
     m.kind = Kind::Frame;
     m.frame = p;
@@ -264,8 +265,9 @@ void scan(std::string name) {
   }
   std::string error;
   int result = scanFrames(h, error);
-  // After a cancel, whatever the driver says of the ending scan is the cancel.
-  if (result != kOk && g_cancelled) result = kCancelled;
+  // After a cancel, whatever the driver made of the ending scan is the cancel: some end
+  // the frame early, as if it were whole.
+  if (g_cancelled) result = kCancelled;
   finished(result, result == kFailed ? name + ": " + error : std::string());
   // The answer is out: a driver that hangs from here on costs the program nothing.
   {

@@ -343,23 +343,26 @@ TEST_F(FaultyDriver, ADriverThatCrashesWhileListingLeavesNoSourceToChoose) {
   expectCleanAndScanning();
 }
 
-TEST_F(FaultyDriver, ADriverThatNeverLetsGoEndsTheCancelledScanAsCancelled) {
-  // The handler cancels once half the image has come; the device then sends nothing
-  // more, and neither its read nor its cancel ever returns.
-  int last = -1;
-  setProgressHandler({{},
-                      [&](int percent) {
-                        last = percent;
-                        return percent < 50;
-                      },
-                      {}});
-  ImageHandle image = nullptr;
-  EXPECT_EQ(acquireImage(nullptr, "faulty:stall", image), kCancelled);
-  EXPECT_EQ(image, nullptr);
-  EXPECT_EQ(last, 50);
-  EXPECT_FALSE(busy());
-  EXPECT_TRUE(ui().calls().empty());
-  expectCleanAndScanning();
+TEST_F(FaultyDriver, ACancelledScanEndsAsCancelledWhateverTheDriverDoes) {
+  // The handler cancels once half the image has come. Then "stall" neither sends more nor
+  // returns from its read or its cancel; "cut" ends its frame as if it were whole.
+  for (const char* device : {"faulty:stall", "faulty:cut"}) {
+    SCOPED_TRACE(device);
+    int last = -1;
+    setProgressHandler({{},
+                        [&](int percent) {
+                          last = percent;
+                          return percent < 50;
+                        },
+                        {}});
+    ImageHandle image = nullptr;
+    EXPECT_EQ(acquireImage(nullptr, device, image), kCancelled);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(last, 50);
+    EXPECT_FALSE(busy());
+    EXPECT_TRUE(ui().calls().empty());
+    expectCleanAndScanning();
+  }
 }
 
 // A scanning helper that ends without an answer or answers nonsense: the scan fails with

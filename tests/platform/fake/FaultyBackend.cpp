@@ -3,11 +3,14 @@
 // LD_LIBRARY_PATH). Its devices:
 //   crash  dies of a segmentation fault in sane_start;
 //   stall  sends half of a 100 x 100 grey image, then blocks in sane_read, and never
-//          returns from sane_cancel either.
+//          returns from sane_cancel either;
+//   cut    sends half of the same image, then waits in sane_read until it is cancelled,
+//          and ends the frame there as if it were whole.
 // With OSTRAVEL_FAULTY_SANE=crash-listing in the environment, listing the devices crashes.
 #include <sane/sane.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,13 +20,15 @@ constexpr int kSide = 100;
 
 const SANE_Device kCrash{"crash", "Faulty", "crashing", "virtual device"};
 const SANE_Device kStall{"stall", "Faulty", "stalling", "virtual device"};
-const SANE_Device* kDevices[] = {&kCrash, &kStall, nullptr};
+const SANE_Device kCut{"cut", "Faulty", "cut short", "virtual device"};
+const SANE_Device* kDevices[] = {&kCrash, &kStall, &kCut, nullptr};
 
 struct Handle {
   const SANE_Device* device;
   int sent;
+  std::atomic<bool> cancelled;
 };
-Handle g_handles[2] = {{&kCrash, 0}, {&kStall, 0}};
+Handle g_handles[3] = {{&kCrash, 0, false}, {&kStall, 0, false}, {&kCut, 0, false}};
 
 // Read through a volatile pointer, so that the compiler keeps the faulting write.
 int* volatile g_nowhere = nullptr;
@@ -59,6 +64,7 @@ SANE_Status sane_faulty_open(SANE_String_Const name, SANE_Handle* handle) {
   for (Handle& h : g_handles)
     if (name && std::strcmp(name, h.device->name) == 0) {
       h.sent = 0;
+      h.cancelled = false;
       *handle = &h;
       return SANE_STATUS_GOOD;
     }
@@ -93,6 +99,10 @@ SANE_Status sane_faulty_start(SANE_Handle handle) {
 SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most, SANE_Int* length) {
   Handle* h = static_cast<Handle*>(handle);
   const int half = kSide * kSide / 2;
+  if (h->sent >= half && h->device == &kCut) {
+    h->cancelled.wait(false);
+    return SANE_STATUS_EOF;
+  }
   if (h->sent >= half) blockForGood();
   const int n = most < half - h->sent ? most : half - h->sent;
   std::memset(data, 0x80, size_t(n));
@@ -102,7 +112,10 @@ SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most,
 }
 
 void sane_faulty_cancel(SANE_Handle handle) {
-  if (static_cast<Handle*>(handle)->device == &kStall) blockForGood();
+  Handle* h = static_cast<Handle*>(handle);
+  if (h->device == &kStall) blockForGood();
+  h->cancelled = true;
+  h->cancelled.notify_all();
 }
 
 SANE_Status sane_faulty_set_io_mode(SANE_Handle, SANE_Bool) { return SANE_STATUS_UNSUPPORTED; }
