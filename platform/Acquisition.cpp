@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -62,6 +63,8 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   std::thread worker([&] {
     work(cancelFd);
     done = true;
+    // The caller's thread may be waiting for its next event: it goes on at once.
+    if (QAbstractEventDispatcher* events = QCoreApplication::eventDispatcher()) events->wakeUp();
   });
   const ProgressHandler handler = progress();
   QPointer<QObject> guardedOwner(owner);

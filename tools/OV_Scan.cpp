@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ScanProtocol.h"
 #include "platform/imagekit/decode/FdPassing.h"
@@ -126,15 +127,20 @@ class FrameFile {
     fd_ = ::memfd_create("ostravel-scan", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     return fd_ >= 0 && resize(capacity);
   }
-  // Room for more, up to the largest frame; false when there is none.
-  bool grow() {
+  // Room for `more` bytes, within the largest frame; false when there is none.
+  bool grow(size_t more) {
     const size_t most = size_t(scanprotocol::kMaxFrameBytes);
-    return capacity_ < most && resize(std::min(most, capacity_ * 2));
+    if (more > most - used_) return false;
+    return resize(std::min(most, std::max(capacity_ * 2, used_ + more)));
   }
   unsigned char* end() const { return at_ + used_; }
   size_t room() const { return capacity_ - used_; }
   size_t used() const { return used_; }
   void add(size_t n) { used_ += n; }
+  void append(const unsigned char* bytes, size_t n) {
+    std::memcpy(end(), bytes, n);
+    used_ += n;
+  }
   // The file as it is now, of the bytes written, sealed; -1 on failure. It stays ours.
   int seal() {
     ::munmap(at_, capacity_);
@@ -152,6 +158,11 @@ class FrameFile {
     void* at = at_ ? ::mremap(at_, capacity_, capacity, MREMAP_MAYMOVE)
                    : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (at == MAP_FAILED) return false;
+    // The new pages are made at once, not one fault at a time inside sane_read: a driver
+    // that reads a pipe into them would hold the pipe, and stall its writer, at each.
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t from = capacity_ / page * page;
+    ::madvise(static_cast<unsigned char*>(at) + from, capacity - from, MADV_POPULATE_WRITE);
     at_ = static_cast<unsigned char*>(at);
     capacity_ = capacity;
     return true;
@@ -165,6 +176,7 @@ class FrameFile {
 
 // Reads the frames of one scan and sends each; the result, and on failure the cause.
 int scanFrames(SANE_Handle h, std::string& error) {
+  std::vector<unsigned char> spare(256 * 1024);
   int framesSent = 0;
   int lastPercent = -1;
   for (;;) {
@@ -198,13 +210,13 @@ int scanFrames(SANE_Handle h, std::string& error) {
     const int framesTotal = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB ? 1 : 3;
     for (;;) {
       if (g_cancelled) return kCancelled;
-      if (frame.room() == 0 && !frame.grow()) {
-        error = "the image is too large";
-        return kFailed;
-      }
+      // Once the file is full, whether the device has more is known only by reading on,
+      // into a buffer of our own: the file grows for more, not for the end.
+      const bool full = frame.room() == 0;
+      unsigned char* into = full ? spare.data() : frame.end();
+      const SANE_Int most = SANE_Int(full ? spare.size() : std::min(frame.room(), spare.size()));
       SANE_Int len = 0;
-      const SANE_Int most = SANE_Int(std::min<size_t>(frame.room(), 256 * 1024));
-      s = sane_read(h, frame.end(), most, &len);
+      s = sane_read(h, into, most, &len);
       if (s == SANE_STATUS_EOF) break;
       if (s == SANE_STATUS_CANCELLED) return kCancelled;
       if (s != SANE_STATUS_GOOD) {
@@ -215,7 +227,14 @@ int scanFrames(SANE_Handle h, std::string& error) {
         error = "the device returned a bad read length";
         return kFailed;
       }
-      frame.add(size_t(len));
+      if (!full) {
+        frame.add(size_t(len));
+      } else if (frame.grow(size_t(len))) {
+        frame.append(spare.data(), size_t(len));
+      } else {
+        error = "the image is too large";
+        return kFailed;
+      }
       if (expected > 0) {
         const int64_t done = int64_t(framesSent) * expected + int64_t(frame.used());
         const int percent = int(std::min<int64_t>(100, done * 100 / (expected * framesTotal)));

@@ -143,6 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"HandScanner", {"mode Gray", "depth 8", "hand-scanner true", "test-picture \"Solid white\""}, 8, 0xFFFFFF, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Acquire, AScanOfALengthTheDeviceDoesNotTellComesWhole) {
+  // A hand scanner's 2007 lines, more than the room made for a length not told.
+  options({"hand-scanner true", "mode Gray", "resolution 300.0", "test-picture \"Solid white\""});
+  ImageHandle image = nullptr;
+  ASSERT_EQ(acquireImage(nullptr, "test:0", image), kOk);
+  EXPECT_EQ(Info_Width(image), 1299);
+  EXPECT_EQ(Info_Height(image), 2007);
+  EXPECT_EQ(kittest::pixel(image, 1298, 2006), 0xFFFFFF);
+  IO_DestroyImage(image);
+}
+
 TEST_F(Acquire, TheProgressHandlerSeesTheScanAndCanCancelIt) {
   // One byte a read of a 300 dpi scan: the scan outlasts the first progress tick.
   options({"read-limit true", "read-limit-size 1", "resolution 300.0"});
