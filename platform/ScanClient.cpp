@@ -41,6 +41,8 @@ QString& programPath() {
   return p;
 }
 
+std::atomic<long> g_lastPeakKb{0};
+
 QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 // A memory file of the size said, sealed against any change: the program's mapping of it
@@ -175,6 +177,7 @@ QString Session::take(const char* bytes, fdpassing::Received& got) {
       if (m.value != kOk && m.value != kCancelled && m.value != kNoDevice && m.value != kFailed) return notOne;
       out.result = m.value;
       out.saneVersion = m.saneVersion;
+      g_lastPeakKb = long(std::min<uint64_t>(m.peakKb, uint64_t(1) << 40));
       out.error = QString::fromLocal8Bit(text);
       finished_ = true;
       return {};
@@ -256,6 +259,8 @@ Outcome scan(const QString& device, std::atomic<int>& percent, int cancelFd) {
     return name.isEmpty() ? fault : name + QStringLiteral(": ") + fault;
   });
 }
+
+long lastHelperPeakKb() { return g_lastPeakKb; }
 
 void setProgram(const QString& path) {
   std::lock_guard lock(programMutex());

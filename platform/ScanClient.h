@@ -54,6 +54,10 @@ Outcome version();
 // progress (-1 while the total is not known).
 Outcome scan(const QString& device, std::atomic<int>& percent, int cancelFd);
 
+// The peak resident memory, in kilobytes, that the last helper to answer said it had
+// reached (its VmHWM), 0 before any.
+long lastHelperPeakKb();
+
 // A stand-in helper for tests; empty: OV_Scan in the running program's folder.
 void setProgram(const QString& path);
 QString program();

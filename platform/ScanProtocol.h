@@ -26,8 +26,8 @@ enum class Kind : uint32_t {
                   // the device it opens
   Progress = 11,  // value: percent, -1 when the total is not known
   Frame = 12,     // frame, bytes; with the memory file of its bytes
-  Finished = 13,  // value: the result (acquisition::Result); saneVersion (Version); text:
-                  // what failed, "device: cause"
+  Finished = 13,  // value: the result (acquisition::Result); saneVersion (Version);
+                  // peakKb; text: what failed, "device: cause"
 };
 
 // A frame's parameters as SANE gives them, as plain numbers: what a driver or the helper
@@ -56,6 +56,7 @@ struct Message {
   int32_t saneVersion = 0;
   FrameParameters frame;
   uint64_t bytes = 0;
+  uint64_t peakKb = 0;  // the helper's peak resident memory so far (VmHWM), for the record
 };
 
 // The most text a message carries.

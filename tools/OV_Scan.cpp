@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -56,11 +57,24 @@ void send(Message m, const std::string& text = {}, int fd = -1) {
   fdpassing::send(kSocket, packet.data(), packet.size(), &fd, fd >= 0 ? 1 : 0);
 }
 
+// This process's peak resident memory, in kilobytes.
+uint64_t peakKb() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[4096];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  text[n > 0 ? n : 0] = '\0';
+  const char* at = std::strstr(text, "VmHWM:");
+  return at ? std::strtoull(at + 6, nullptr, 10) : 0;
+}
+
 void finished(int result, const std::string& text = {}, int saneVersion = 0) {
   Message m;
   m.kind = Kind::Finished;
   m.value = result;
   m.saneVersion = saneVersion;
+  m.peakKb = peakKb();
   send(m, text);
 }
 
