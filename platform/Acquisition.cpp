@@ -2,7 +2,10 @@
 
 #include <FreeImage.h>
 #include <sane/sane.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -13,19 +16,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
+#include "platform/ScanClient.h"
 #include "platform/Ui.h"
 
 namespace acquisition {
 namespace {
 
-// One SANE session at a time in the whole process.
-std::mutex& sessionMutex() {
-  static std::mutex m;
-  return m;
-}
 std::atomic<bool> g_busy{false};
 QString& selected() {
   static QString s;
@@ -40,9 +38,8 @@ ProgressHandler& progress() {
   return h;
 }
 
-// Scans larger than this are refused rather than risking the machine's memory.
-constexpr qint64 kMaxFrameBytes = qint64(1) << 31;
-constexpr int kMaxSide = 65535;
+using scanhelper::Frame;
+using scanprotocol::kMaxSide;
 
 class BusyGuard {
  public:
@@ -56,60 +53,18 @@ class BusyGuard {
   bool owned_ = false;
 };
 
-QString statusText(SANE_Status s) { return QString::fromLocal8Bit(sane_strstatus(s)); }
-
-// A SANE session on the calling thread: init on construction, exit on destruction.
-class Session {
- public:
-  Session() : lock_(sessionMutex()) {
-    SANE_Int code = 0;
-    status_ = sane_init(&code, nullptr);
-    version_ = code;
-  }
-  ~Session() {
-    if (status_ == SANE_STATUS_GOOD) sane_exit();
-  }
-  bool ok() const { return status_ == SANE_STATUS_GOOD; }
-  SANE_Status status() const { return status_; }
-  SANE_Int version() const { return version_; }
-
- private:
-  std::lock_guard<std::mutex> lock_;
-  SANE_Status status_;
-  SANE_Int version_ = 0;
-};
-
-std::vector<Device> listDevices(QString* error) {
-  std::vector<Device> out;
-  Session session;
-  if (!session.ok()) {
-    if (error) *error = QStringLiteral("SANE cannot start: ") + statusText(session.status());
-    return out;
-  }
-  const SANE_Device** list = nullptr;
-  const SANE_Status s = sane_get_devices(&list, SANE_FALSE);
-  if (s != SANE_STATUS_GOOD) {
-    if (error) *error = QStringLiteral("SANE cannot list the devices: ") + statusText(s);
-    return out;
-  }
-  for (int i = 0; list && list[i]; ++i) {
-    const SANE_Device* d = list[i];
-    out.push_back({QString::fromLocal8Bit(d->name ? d->name : ""),
-                   QString::fromLocal8Bit(d->vendor ? d->vendor : ""),
-                   QString::fromLocal8Bit(d->model ? d->model : ""),
-                   QString::fromLocal8Bit(d->type ? d->type : "")});
-  }
-  return out;
-}
-
 // Runs `work` on a thread of its own; the caller's thread keeps its events flowing and
-// feeds the progress handler until the work ends.
+// feeds the progress handler until the work ends. A cancel from the handler makes the
+// descriptor given to the work readable.
 void runAside(QObject* owner, const QString& text, const std::atomic<int>& percent,
-              std::atomic<bool>& cancel, const std::function<void()>& work) {
+              const std::function<void(int cancelFd)>& work) {
+  const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::atomic<bool> done{false};
   std::thread worker([&] {
-    work();
+    work(cancelFd);
     done = true;
+    // The caller's thread may be waiting for its next event: it goes on at once.
+    if (QAbstractEventDispatcher* events = QCoreApplication::eventDispatcher()) events->wakeUp();
   });
   const ProgressHandler handler = progress();
   QPointer<QObject> guardedOwner(owner);
@@ -118,10 +73,14 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   if (app && QThread::currentThread() == app->thread()) {
     // Events are handled here rather than in a nested event loop, which would return at
     // once once the application has been asked to quit.
+    bool cancelled = false;
     QTimer timer;
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (!done && handler.update && !cancel && !handler.update(percent.load())) cancel = true;
+      if (!done && handler.update && !cancelled && !handler.update(percent.load())) {
+        cancelled = true;
+        if (cancelFd >= 0) ::eventfd_write(cancelFd, 1);
+      }
     });
     timer.start();
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -129,115 +88,8 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   worker.join();
+  if (cancelFd >= 0) ::close(cancelFd);
   if (handler.end) handler.end();
-}
-
-struct Frame {
-  SANE_Parameters p{};
-  std::vector<uint8_t> data;
-};
-
-// The scan's outcome, filled on the worker thread.
-struct Scan {
-  int result = kFailed;
-  QString error;
-  std::vector<Frame> frames;
-};
-
-bool validParameters(const SANE_Parameters& p, QString& error) {
-  const bool knownFormat = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB ||
-                           p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN ||
-                           p.format == SANE_FRAME_BLUE;
-  if (!knownFormat) {
-    error = QStringLiteral("the device sends a frame format this program cannot read (%1)")
-                .arg(int(p.format));
-    return false;
-  }
-  if (p.depth != 1 && p.depth != 8 && p.depth != 16) {
-    error = QStringLiteral("the device sends %1-bit samples").arg(p.depth);
-    return false;
-  }
-  const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
-  const qint64 needed = (qint64(p.pixels_per_line) * channels * p.depth + 7) / 8;
-  if (p.pixels_per_line <= 0 || p.pixels_per_line > kMaxSide || p.bytes_per_line < needed ||
-      p.lines > kMaxSide) {
-    error = QStringLiteral("the device sends an image of an impossible size");
-    return false;
-  }
-  return true;
-}
-
-void scanDevice(const QString& wanted, std::atomic<int>& percent, const std::atomic<bool>& cancel,
-                Scan& scan) {
-  Session session;
-  if (!session.ok()) {
-    scan.result = kNoDevice;
-    return;
-  }
-  QByteArray name = wanted.toLocal8Bit();
-  if (name.isEmpty()) {
-    const SANE_Device** list = nullptr;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list || !list[0]) {
-      scan.result = kNoDevice;
-      return;
-    }
-    name = list[0]->name;
-  }
-  SANE_Handle h = nullptr;
-  SANE_Status s = sane_open(name.constData(), &h);
-  if (s != SANE_STATUS_GOOD) {
-    // An unknown name and an empty configuration both end here.
-    scan.result = (s == SANE_STATUS_INVAL || s == SANE_STATUS_UNSUPPORTED) ? kNoDevice : kFailed;
-    scan.error = QString::fromLocal8Bit(name) + QStringLiteral(": ") + statusText(s);
-    return;
-  }
-  auto finish = [&](int result, const QString& error) {
-    sane_cancel(h);
-    sane_close(h);
-    scan.result = result;
-    scan.error = error.isEmpty() ? QString() : QString::fromLocal8Bit(name) + ": " + error;
-  };
-  std::vector<uint8_t> buffer(256 * 1024);
-  for (;;) {
-    if (cancel) return finish(kCancelled, {});
-    s = sane_start(h);
-    if (s == SANE_STATUS_CANCELLED) return finish(kCancelled, {});
-    if (s != SANE_STATUS_GOOD) return finish(kFailed, statusText(s));
-    Frame frame;
-    s = sane_get_parameters(h, &frame.p);
-    if (s != SANE_STATUS_GOOD) return finish(kFailed, statusText(s));
-    QString error;
-    if (!validParameters(frame.p, error)) return finish(kFailed, error);
-    const qint64 expected =
-        frame.p.lines > 0 ? qint64(frame.p.lines) * frame.p.bytes_per_line : -1;
-    if (expected > kMaxFrameBytes) return finish(kFailed, QStringLiteral("the image is too large"));
-    if (expected > 0) frame.data.reserve(size_t(expected));
-    for (;;) {
-      if (cancel) return finish(kCancelled, {});
-      SANE_Int len = 0;
-      s = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &len);
-      if (s == SANE_STATUS_EOF) break;
-      if (s == SANE_STATUS_CANCELLED) return finish(kCancelled, {});
-      if (s != SANE_STATUS_GOOD) return finish(kFailed, statusText(s));
-      if (len < 0 || len > SANE_Int(buffer.size()))
-        return finish(kFailed, QStringLiteral("the device returned a bad read length"));
-      if (qint64(frame.data.size()) + len > kMaxFrameBytes)
-        return finish(kFailed, QStringLiteral("the image is too large"));
-      frame.data.insert(frame.data.end(), buffer.data(), buffer.data() + len);
-      if (expected > 0) {
-        const int framesBefore = int(scan.frames.size());
-        const int framesTotal = frame.p.format == SANE_FRAME_GRAY || frame.p.format == SANE_FRAME_RGB
-                                    ? 1
-                                    : 3;
-        const qint64 done = qint64(framesBefore) * expected + qint64(frame.data.size());
-        percent = int(std::min<qint64>(100, done * 100 / (expected * framesTotal)));
-      }
-    }
-    const bool last = frame.p.last_frame;
-    scan.frames.push_back(std::move(frame));
-    if (last || scan.frames.size() >= 3) break;
-  }
-  finish(kOk, {});
 }
 
 // One sample of a row, scaled to 0..255. Lineart grey is 1 for black.
@@ -258,7 +110,7 @@ inline int sampleAt(const uint8_t* row, int index, int depth, bool lineart) {
 }
 
 int linesOf(const Frame& f) {
-  const qint64 full = qint64(f.data.size()) / f.p.bytes_per_line;
+  const qint64 full = qint64(f.size()) / f.p.bytes_per_line;
   return int(f.p.lines > 0 ? std::min<qint64>(full, f.p.lines) : std::min<qint64>(full, kMaxSide));
 }
 
@@ -299,10 +151,10 @@ FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
   for (int y = 0; y < height; ++y) {
     BYTE* out = FreeImage_GetScanLine(dib, height - 1 - y);  // bitmaps are stored bottom-up
     if (grey) {
-      const uint8_t* row = first.data.data() + qint64(y) * first.p.bytes_per_line;
+      const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
       for (int x = 0; x < width; ++x) out[x] = BYTE(sampleAt(row, x, depth, true));
     } else if (interleaved) {
-      const uint8_t* row = first.data.data() + qint64(y) * first.p.bytes_per_line;
+      const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
       for (int x = 0; x < width; ++x) {
         out[3 * x + FI_RGBA_RED] = BYTE(sampleAt(row, 3 * x, depth, false));
         out[3 * x + FI_RGBA_GREEN] = BYTE(sampleAt(row, 3 * x + 1, depth, false));
@@ -314,7 +166,7 @@ FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
         const int channel = f.p.format == SANE_FRAME_RED     ? FI_RGBA_RED
                             : f.p.format == SANE_FRAME_GREEN ? FI_RGBA_GREEN
                                                              : FI_RGBA_BLUE;
-        const uint8_t* row = f.data.data() + qint64(y) * f.p.bytes_per_line;
+        const uint8_t* row = f.data() + qint64(y) * f.p.bytes_per_line;
         for (int x = 0; x < width; ++x)
           out[3 * x + channel] = BYTE(sampleAt(row, x, depth, false));
       }
@@ -346,11 +198,11 @@ std::vector<Device> devices(QString* error) {
     return out;
   }
   std::atomic<int> percent{-1};
-  std::atomic<bool> cancel{false};
-  QString err;
-  runAside(nullptr, QStringLiteral("Recherche des sources d'acquisition ..."), percent, cancel,
-           [&] { out = listDevices(&err); });
-  if (error) *error = err;
+  scanhelper::Outcome listing;
+  runAside(nullptr, QStringLiteral("Recherche des sources d'acquisition ..."), percent,
+           [&](int cancelFd) { listing = scanhelper::listDevices(cancelFd); });
+  if (error) *error = listing.error;
+  if (listing.result == kOk) out = std::move(listing.devices);
   return out;
 }
 
@@ -380,10 +232,9 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
   if (!guard.owned()) return kBusy;
   const QString name = deviceName.isEmpty() ? selected() : deviceName;
   std::atomic<int> percent{-1};
-  std::atomic<bool> cancel{false};
-  Scan scan;
-  runAside(owner, QStringLiteral("Acquisition en cours ..."), percent, cancel,
-           [&] { scanDevice(name, percent, cancel, scan); });
+  scanhelper::Outcome scan;
+  runAside(owner, QStringLiteral("Acquisition en cours ..."), percent,
+           [&](int cancelFd) { scan = scanhelper::scan(name, percent, cancelFd); });
   if (scan.result != kOk) {
     if (error) *error = scan.error;
     return scan.result;
@@ -402,12 +253,12 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
 QString versionText() {
   static QString cached;
   if (cached.isEmpty()) {
-    Session session;
-    if (session.ok())
+    const scanhelper::Outcome v = scanhelper::version();
+    if (v.result == kOk)
       cached = QStringLiteral("%1.%2.%3")
-                   .arg(SANE_VERSION_MAJOR(session.version()))
-                   .arg(SANE_VERSION_MINOR(session.version()))
-                   .arg(SANE_VERSION_BUILD(session.version()));
+                   .arg(SANE_VERSION_MAJOR(v.saneVersion))
+                   .arg(SANE_VERSION_MINOR(v.saneVersion))
+                   .arg(SANE_VERSION_BUILD(v.saneVersion));
   }
   return cached;
 }

@@ -3,11 +3,12 @@
 // use keep their classic names and results: 0 is success, anything else a cancel, no
 // device or a failure (the codes below).
 //
-// Each call opens a SANE session of its own (sane_init .. sane_exit), so the device
-// configuration (SANE_CONFIG_DIR) is read afresh every time. The device work runs on a
-// thread of its own while the caller's events keep flowing: a window stays drawn and
-// its progress handler can cancel. One acquisition at a time; a call made while
-// another runs returns kBusy at once.
+// Each call opens a SANE session of its own (sane_init .. sane_exit) in a new process of
+// our scanning helper (ScanClient.h), so the device configuration (SANE_CONFIG_DIR) is
+// read afresh every time, and a driver that crashes or hangs ends the session, never the
+// program. The caller's events keep flowing meanwhile: a window stays drawn and its
+// progress handler can cancel. One acquisition at a time; a call made while another runs
+// returns kBusy at once.
 #include <QString>
 #include <functional>
 #include <optional>

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -30,12 +29,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/HelperProcess.h"
 #include "platform/imagekit/decode/DecodeAllowance.h"
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "platform/imagekit/decode/FdPassing.h"
 #include "platform/imagekit/decode/HeaderBitmap.h"
-
-extern char** environ;
 
 namespace imagekit::decoding {
 
@@ -100,84 +98,27 @@ class Helper {
  public:
   ~Helper() { stop(); }
 
-  bool running() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
-  int socket() const { return sock_; }
+  bool running() const { return process_.running(); }
+  pid_t pid() const { return process_.pid(); }
+  int socket() const { return process_.socket(); }
 
-  bool start(const QString& program, QString* why) {
-    stop();
-    const QByteArray exe = QFile::encodeName(program);
-    if (::access(exe.constData(), X_OK) != 0) {
-      *why = QStringLiteral("the decoder %1 cannot be run (%2)").arg(program, systemError(errno));
-      return false;
-    }
-    int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
-      *why = QStringLiteral("no socket for the decoder (%1)").arg(systemError(errno));
-      return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, sv[1], 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* argv[] = {const_cast<char*>(exe.constData()), nullptr};
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, exe.constData(), &actions, &attr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    ::close(sv[1]);
-    if (rc != 0) {
-      ::close(sv[0]);
-      *why = QStringLiteral("the decoder %1 cannot be started (%2)").arg(program, systemError(rc));
-      return false;
-    }
-    pid_ = pid;
-    sock_ = sv[0];
-    return true;
-  }
+  bool start(const QString& program, QString* why) { return process_.start(program, QStringLiteral("the decoder"), why); }
 
   // Ends the helper for good and says how it had ended, if it had; `signal`, when given,
   // the signal that had ended it (0: none).
   QString stop(int* signal = nullptr) {
-    if (signal) *signal = 0;
     // Its peak memory, while it is there to ask: before its socket closes, which ends it
     // (the system's count after its end would include the program's, which it shared
     // until it started).
-    if (pid_ > 0) {
-      lastPeakKb().store(peakKb(pid_));
-      lastCpuMs().store(cpuMs(pid_));
+    if (process_.running()) {
+      lastPeakKb().store(peakKb(process_.pid()));
+      lastCpuMs().store(cpuMs(process_.pid()));
     }
-    closeFd(sock_);
-    if (pid_ <= 0) return {};
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    pid_t r;
-    do {
-      r = ::waitpid(pid_, &status, 0);
-    } while (r < 0 && errno == EINTR);
-    pid_ = 0;
-    if (r <= 0) return {};
-    if (WIFSIGNALED(status) && signal) *signal = WTERMSIG(status);
-    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
-      const char* name = ::strsignal(WTERMSIG(status));
-      return QStringLiteral("signal %1%2").arg(WTERMSIG(status)).arg(name ? QStringLiteral(", ") + QString::fromLocal8Bit(name) : QString());
-    }
-    if (WIFEXITED(status)) return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
-    return {};
+    return process_.stop(signal);
   }
 
  private:
-  pid_t pid_ = 0;
-  int sock_ = -1;
+  helperprocess::Process process_;
 };
 
 // A helper and the decodes it serves, one at a time.
@@ -205,10 +146,7 @@ State& state() {
   return s;
 }
 
-QString defaultProgram() {
-  const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-  return QFileInfo(self).absolutePath() + u'/' + QLatin1String(kProgramName);
-}
+QString defaultProgram() { return helperprocess::besideProgram(QLatin1String(kProgramName)); }
 
 // The decode's time, until the helper has read the file's header and claimed the time
 // the work in it calls for: CPU time in the helper, and the program's wait for it.

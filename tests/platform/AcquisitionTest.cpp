@@ -1,11 +1,17 @@
 // Acquisition through SANE's test backend: sources, scans of every sample layout, cancel,
 // no device, files.
 #include <FreeImage.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/Acquisition.h"
+#include "platform/ScanClient.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/platform/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
@@ -137,6 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"HandScanner", {"mode Gray", "depth 8", "hand-scanner true", "test-picture \"Solid white\""}, 8, 0xFFFFFF, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Acquire, AScanOfALengthTheDeviceDoesNotTellComesWhole) {
+  // A hand scanner's 2007 lines, more than the room made for a length not told.
+  options({"hand-scanner true", "mode Gray", "resolution 300.0", "test-picture \"Solid white\""});
+  ImageHandle image = nullptr;
+  ASSERT_EQ(acquireImage(nullptr, "test:0", image), kOk);
+  EXPECT_EQ(Info_Width(image), 1299);
+  EXPECT_EQ(Info_Height(image), 2007);
+  EXPECT_EQ(kittest::pixel(image, 1298, 2006), 0xFFFFFF);
+  IO_DestroyImage(image);
+}
+
 TEST_F(Acquire, TheProgressHandlerSeesTheScanAndCanCancelIt) {
   // One byte a read of a 300 dpi scan: the scan outlasts the first progress tick.
   options({"read-limit true", "read-limit-size 1", "resolution 300.0"});
@@ -221,6 +238,27 @@ TEST_F(Acquire, ACancelledOrFailedSaveWritesNothing) {
   EXPECT_FALSE(testenv::exists(path("missing/folder/scan.jpg")));
 }
 
+TEST_F(Acquire, EachSessionReadsTheConfigurationAfresh) {
+  // Another configuration folder, without a backend: the next session sees no device.
+  QTemporaryDir other;
+  testenv::writeFile(other.path() + "/dll.conf", "");
+  const QByteArray mine = qgetenv("SANE_CONFIG_DIR");
+  qputenv("SANE_CONFIG_DIR", other.path().toUtf8());
+  QString error;
+  EXPECT_TRUE(devices(&error).empty()) << error.toStdString();
+  qputenv("SANE_CONFIG_DIR", mine);
+  EXPECT_EQ(devices().size(), 2u);
+
+  // The test backend's own options, from one scan to the next.
+  for (const auto& [resolution, width] : {std::pair{"25.0", 78}, {"50.0", 157}}) {
+    options({QStringLiteral("resolution ") + resolution});
+    ImageHandle image = nullptr;
+    ASSERT_EQ(acquireImage(nullptr, "test:0", image), kOk);
+    EXPECT_EQ(Info_Width(image), width);
+    IO_DestroyImage(image);
+  }
+}
+
 TEST_F(Acquire, TheVersionIsSanesOwn) {
   const QString text = versionText();
   ASSERT_FALSE(text.isEmpty());
@@ -228,4 +266,178 @@ TEST_F(Acquire, TheVersionIsSanesOwn) {
   ASSERT_EQ(parts.size(), 3);
   EXPECT_EQ(TWAIN_EasyVersion(), parts[0].toInt() * 100 + parts[1].toInt());
   EXPECT_GE(TWAIN_EasyVersion(), 100);
+}
+
+namespace {
+
+int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
+
+// Processes that this program started and has not reaped, named `name`.
+int childrenLeft(const QByteArray& name) {
+  int left = 0;
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!pid.toInt() || !stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> rest = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() > 1 && rest[1].toLong() == ::getpid() && text.contains("(" + name + ")")) ++left;
+  }
+  return left;
+}
+
+}  // namespace
+
+// SANE's dll backend offers our faulty backend's devices beside the test ones: a driver
+// that crashes or never lets go ends its scan, and the next one works.
+class FaultyDriver : public Acquire {
+ protected:
+  void SetUp() override {
+    Acquire::SetUp();
+    hadLibraryPath_ = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+    libraryPath_ = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8());
+    sanetest::useConfig({"test", "faulty"});
+    // Whatever the first session opens for good is not a leftover.
+    devices();
+    descriptorsBefore_ = openDescriptors();
+  }
+  void TearDown() override {
+    if (hadLibraryPath_)
+      qputenv("LD_LIBRARY_PATH", libraryPath_);
+    else
+      qunsetenv("LD_LIBRARY_PATH");
+    qunsetenv("OSTRAVEL_FAULTY_SANE");
+    Acquire::TearDown();
+  }
+
+  // Nothing of the failed session is left, and the test device scans.
+  void expectCleanAndScanning() {
+    EXPECT_EQ(childrenLeft("OV_Scan"), 0);
+    EXPECT_EQ(openDescriptors(), descriptorsBefore_);
+    setProgressHandler({});
+    ImageHandle image = nullptr;
+    ASSERT_EQ(acquireImage(nullptr, "test:0", image), kOk);
+    EXPECT_EQ(Info_Width(image), 157);
+    IO_DestroyImage(image);
+  }
+
+ private:
+  bool hadLibraryPath_ = false;
+  QByteArray libraryPath_;
+  int descriptorsBefore_ = 0;
+};
+
+TEST_F(FaultyDriver, ADriverThatCrashesEndsTheScanAsAFailureWithItsSignal) {
+  QStringList labels;
+  for (const Device& d : devices()) labels << d.label();
+  EXPECT_TRUE(labels.contains("faulty:crash  (Faulty crashing virtual device)")) << labels.join(" | ").toStdString();
+
+  setSelectedSource("faulty:crash");
+  ImageHandle image = nullptr;
+  EXPECT_EQ(TWAIN_AcquireToImage(nullptr, 0, image), kFailed);
+  EXPECT_EQ(image, nullptr);
+  const QStringList msgs = ui().messageTexts();
+  ASSERT_EQ(msgs.size(), 1);
+  EXPECT_EQ(msgs[0], "Error - faulty:crash: the scanner's driver stopped (signal 11, " +
+                         QString::fromLocal8Bit(::strsignal(SIGSEGV)) + ")");
+  expectCleanAndScanning();
+}
+
+TEST_F(FaultyDriver, ADriverThatCrashesWhileListingLeavesNoSourceToChoose) {
+  qputenv("OSTRAVEL_FAULTY_SANE", "crash-listing");
+  QString error;
+  EXPECT_TRUE(devices(&error).empty());
+  EXPECT_TRUE(error.contains("signal 11")) << error.toStdString();
+  EXPECT_EQ(TWAIN_SelectImageSource(nullptr), kNoDevice);
+  EXPECT_EQ(ui().messageTexts().size(), 1);
+  qunsetenv("OSTRAVEL_FAULTY_SANE");
+  expectCleanAndScanning();
+}
+
+TEST_F(FaultyDriver, ACancelledScanEndsAsCancelledWhateverTheDriverDoes) {
+  // The handler cancels once half the image has come. Then "stall" neither sends more nor
+  // returns from its read or its cancel; "cut" ends its frame as if it were whole.
+  for (const char* device : {"faulty:stall", "faulty:cut"}) {
+    SCOPED_TRACE(device);
+    int last = -1;
+    setProgressHandler({{},
+                        [&](int percent) {
+                          last = percent;
+                          return percent < 50;
+                        },
+                        {}});
+    ImageHandle image = nullptr;
+    EXPECT_EQ(acquireImage(nullptr, device, image), kCancelled);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(last, 50);
+    EXPECT_FALSE(busy());
+    EXPECT_TRUE(ui().calls().empty());
+    expectCleanAndScanning();
+  }
+}
+
+// A scanning helper that ends without an answer or answers nonsense: the scan fails with
+// the reason, nothing of the helper is left behind, and the program goes on. One that has
+// answered but never ends is killed after a grace, and its answer stands.
+class ScanHelper : public Acquire {
+ protected:
+  void TearDown() override {
+    scanhelper::setProgram({});
+    qunsetenv("OSTRAVEL_FAKE_SCANNER");
+    Acquire::TearDown();
+  }
+};
+
+TEST_F(ScanHelper, AHelperThatFailsEndsTheScanWithTheReasonAndLeavesNothingBehind) {
+  struct Case {
+    const char* mode;  // of the fake helper
+    int result;
+    QString error;
+  };
+  const QString notOne = "fake:0: the scanning helper gave an answer that is not one";
+  const QString badBlock = "fake:0: the scanning helper gave an unsealed or mismatched block";
+  const Case cases[] = {
+      {"", kOk, ""},
+      {"stuck-after-answer", kOk, ""},
+      {"quiet-exit", kFailed, "fake:0: the scanner's driver stopped (exit code 3)"},
+      {"short-message", kFailed, notOne},
+      {"wrong-magic", kFailed, notOne},
+      {"percent-past-100", kFailed, notOne},
+      {"frame-without-file", kFailed, notOne},
+      {"four-frames", kFailed, notOne},
+      {"unknown-result", kFailed, notOne},
+      {"unsealed", kFailed, badBlock},
+      {"wrong-size", kFailed, badBlock},
+      {"odd-depth", kFailed, "fake:0: the scanning helper gave an invalid frame: the device sends 12-bit samples"},
+  };
+  scanhelper::setProgram(QCoreApplication::applicationDirPath() + "/fake_scanner");
+  const int descriptors = openDescriptors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    qputenv("OSTRAVEL_FAKE_SCANNER", c.mode);
+    ImageHandle image = nullptr;
+    QString error;
+    EXPECT_EQ(acquireImage(nullptr, "fake:0", image, &error), c.result);
+    EXPECT_EQ(error, c.error);
+    if (c.result == kOk) {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(Info_Width(image), 2);
+      EXPECT_EQ(kittest::pixel(image, 1, 1), 0x808080);
+    } else {
+      EXPECT_EQ(image, nullptr);
+    }
+    IO_DestroyImage(image);
+    EXPECT_EQ(childrenLeft("fake_scanner"), 0);
+    EXPECT_EQ(openDescriptors(), descriptors);
+  }
+
+  // A helper that is not there.
+  scanhelper::setProgram(path("missing/OV_Scan"));
+  ImageHandle image = nullptr;
+  QString error;
+  EXPECT_EQ(acquireImage(nullptr, "fake:0", image, &error), kFailed);
+  EXPECT_TRUE(error.startsWith("fake:0: the scanning helper " + path("missing/OV_Scan") + " cannot be run (")) << error.toStdString();
+  QString listing;
+  EXPECT_TRUE(devices(&listing).empty());
+  EXPECT_TRUE(listing.startsWith("SANE cannot list the devices: the scanning helper ")) << listing.toStdString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A private SANE configuration for tests: never the system's device list.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -35,5 +36,9 @@ inline void useConfig(const QStringList& backends, const QStringList& testOption
   // No trailing colon: SANE then reads this folder only.
   qputenv("SANE_CONFIG_DIR", QDir(folder).absolutePath().toUtf8());
 }
+
+// Where the tests' faulty backend (libsane-faulty.so.1) is built: beside the test programs.
+// SANE's dll backend looks for backends in LD_LIBRARY_PATH before its own folder.
+inline QString faultyBackendFolder() { return QCoreApplication::applicationDirPath() + "/sane"; }
 
 }  // namespace sanetest

@@ -1,0 +1,125 @@
+// A SANE backend whose devices fail as faulty drivers do, for the acquisition tests.
+// SANE's dll backend loads it as "faulty" (libsane-faulty.so.1, found through
+// LD_LIBRARY_PATH). Its devices:
+//   crash  dies of a segmentation fault in sane_start;
+//   stall  sends half of a 100 x 100 grey image, then blocks in sane_read, and never
+//          returns from sane_cancel either;
+//   cut    sends half of the same image, then waits in sane_read until it is cancelled,
+//          and ends the frame there as if it were whole.
+// With OSTRAVEL_FAULTY_SANE=crash-listing in the environment, listing the devices crashes.
+#include <sane/sane.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kSide = 100;
+
+const SANE_Device kCrash{"crash", "Faulty", "crashing", "virtual device"};
+const SANE_Device kStall{"stall", "Faulty", "stalling", "virtual device"};
+const SANE_Device kCut{"cut", "Faulty", "cut short", "virtual device"};
+const SANE_Device* kDevices[] = {&kCrash, &kStall, &kCut, nullptr};
+
+struct Handle {
+  const SANE_Device* device;
+  int sent;
+  std::atomic<bool> cancelled;
+};
+Handle g_handles[3] = {{&kCrash, 0, false}, {&kStall, 0, false}, {&kCut, 0, false}};
+
+// Read through a volatile pointer, so that the compiler keeps the faulting write.
+int* volatile g_nowhere = nullptr;
+
+[[noreturn]] void crash() {
+  *g_nowhere = 1;
+  std::abort();
+}
+
+[[noreturn]] void blockForGood() {
+  for (;;) ::pause();
+}
+
+}  // namespace
+
+extern "C" {
+
+SANE_Status sane_faulty_init(SANE_Int* version, SANE_Auth_Callback) {
+  if (version) *version = SANE_VERSION_CODE(SANE_CURRENT_MAJOR, 0, 0);
+  return SANE_STATUS_GOOD;
+}
+
+void sane_faulty_exit() {}
+
+SANE_Status sane_faulty_get_devices(const SANE_Device*** list, SANE_Bool) {
+  const char* fault = std::getenv("OSTRAVEL_FAULTY_SANE");
+  if (fault && std::strcmp(fault, "crash-listing") == 0) crash();
+  *list = kDevices;
+  return SANE_STATUS_GOOD;
+}
+
+SANE_Status sane_faulty_open(SANE_String_Const name, SANE_Handle* handle) {
+  for (Handle& h : g_handles)
+    if (name && std::strcmp(name, h.device->name) == 0) {
+      h.sent = 0;
+      h.cancelled = false;
+      *handle = &h;
+      return SANE_STATUS_GOOD;
+    }
+  return SANE_STATUS_INVAL;
+}
+
+void sane_faulty_close(SANE_Handle) {}
+
+const SANE_Option_Descriptor* sane_faulty_get_option_descriptor(SANE_Handle, SANE_Int) { return nullptr; }
+
+SANE_Status sane_faulty_control_option(SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) {
+  return SANE_STATUS_UNSUPPORTED;
+}
+
+SANE_Status sane_faulty_get_parameters(SANE_Handle, SANE_Parameters* p) {
+  p->format = SANE_FRAME_GRAY;
+  p->last_frame = SANE_TRUE;
+  p->bytes_per_line = kSide;
+  p->pixels_per_line = kSide;
+  p->lines = kSide;
+  p->depth = 8;
+  return SANE_STATUS_GOOD;
+}
+
+SANE_Status sane_faulty_start(SANE_Handle handle) {
+  Handle* h = static_cast<Handle*>(handle);
+  if (h->device == &kCrash) crash();
+  h->sent = 0;
+  return SANE_STATUS_GOOD;
+}
+
+SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most, SANE_Int* length) {
+  Handle* h = static_cast<Handle*>(handle);
+  const int half = kSide * kSide / 2;
+  if (h->sent >= half && h->device == &kCut) {
+    h->cancelled.wait(false);
+    return SANE_STATUS_EOF;
+  }
+  if (h->sent >= half) blockForGood();
+  const int n = most < half - h->sent ? most : half - h->sent;
+  std::memset(data, 0x80, size_t(n));
+  h->sent += n;
+  *length = n;
+  return SANE_STATUS_GOOD;
+}
+
+void sane_faulty_cancel(SANE_Handle handle) {
+  Handle* h = static_cast<Handle*>(handle);
+  if (h->device == &kStall) blockForGood();
+  h->cancelled = true;
+  h->cancelled.notify_all();
+}
+
+SANE_Status sane_faulty_set_io_mode(SANE_Handle, SANE_Bool) { return SANE_STATUS_UNSUPPORTED; }
+
+SANE_Status sane_faulty_get_select_fd(SANE_Handle, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; }
+
+}  // extern "C"
