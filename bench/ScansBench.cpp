@@ -40,7 +40,10 @@ void loadOnce(Figures& f) {
   imagekit::decoding::stopHelper();
   f.cpuS.ms.push_back(imagekit::decoding::lastHelperCpuMs() / 1000.0);
   f.peakMb.ms.push_back(imagekit::decoding::lastHelperPeakKb() / 1024.0);
-  f.outcome = opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + Error_GetLast().section(u'(', -1).chopped(1);
+  // A refusal's reason: in brackets after the file's name, or after it.
+  const QString error = Error_GetLast(), file = f.file + QStringLiteral(": ");
+  const QString reason = error.contains(file) ? error.section(file, -1) : error.section(u'(', -1).chopped(1);
+  f.outcome = opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + reason;
   IO_DestroyImage(h);
 }
 
