@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,7 +22,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "platform/imagekit/DecodeClient.h"
+#include "bench/HelperLoad.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/decode/DecodeAllowance.h"
 #include "tests/platform/KitTestHelpers.h"
@@ -98,21 +97,14 @@ struct Figures {
 };
 
 void loadOnce(Figures& f) {
-  imagekit::decoding::stopHelper();
-  ImageHandle h = nullptr;
-  QElapsedTimer t;
-  t.start();
-  if (!IO_LoadImage(f.file, h)) {
-    std::fprintf(stderr, "large_file_bench: %s\n", qPrintable(Error_GetLast()));
+  const bench::HelperLoad l = bench::loadByNewHelper(f.file);
+  if (!l.opened) {
+    std::fprintf(stderr, "large_file_bench: %s\n", qPrintable(l.error));
     std::exit(1);
   }
-  f.ms.ms.push_back(t.nsecsElapsed() / 1e6);
-  // (A helper the program ended after the load, which it does after a warning, has left
-  // its figures already.)
-  imagekit::decoding::stopHelper();
-  f.cpuS.ms.push_back(imagekit::decoding::lastHelperCpuMs() / 1000.0);
-  f.peakMb.ms.push_back(imagekit::decoding::lastHelperPeakKb() / 1024.0);
-  IO_DestroyImage(h);
+  f.ms.ms.push_back(l.ms);
+  f.cpuS.ms.push_back(l.cpuS);
+  f.peakMb.ms.push_back(l.peakMb);
 }
 
 void run(std::vector<Figures>& files, int runs) {

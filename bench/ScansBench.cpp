@@ -9,14 +9,13 @@
 #include <FreeImage.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "platform/imagekit/DecodeClient.h"
+#include "bench/HelperLoad.h"
 #include "platform/imagekit/ImageKit.h"
 #include "platform/imagekit/decode/DecodeAllowance.h"
 #include "tests/platform/KitTestHelpers.h"
@@ -31,20 +30,14 @@ struct Figures {
 };
 
 void loadOnce(Figures& f) {
-  imagekit::decoding::stopHelper();
-  ImageHandle h = nullptr;
-  QElapsedTimer t;
-  t.start();
-  const bool opened = IO_LoadImage(f.file, h);
-  f.ms.ms.push_back(t.nsecsElapsed() / 1e6);
-  imagekit::decoding::stopHelper();
-  f.cpuS.ms.push_back(imagekit::decoding::lastHelperCpuMs() / 1000.0);
-  f.peakMb.ms.push_back(imagekit::decoding::lastHelperPeakKb() / 1024.0);
+  const bench::HelperLoad l = bench::loadByNewHelper(f.file);
+  f.ms.ms.push_back(l.ms);
+  f.cpuS.ms.push_back(l.cpuS);
+  f.peakMb.ms.push_back(l.peakMb);
   // A refusal's reason: in brackets after the file's name, or after it.
-  const QString error = Error_GetLast(), file = f.file + QStringLiteral(": ");
-  const QString reason = error.contains(file) ? error.section(file, -1) : error.section(u'(', -1).chopped(1);
-  f.outcome = opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + reason;
-  IO_DestroyImage(h);
+  const QString file = f.file + QStringLiteral(": ");
+  const QString reason = l.error.contains(file) ? l.error.section(file, -1) : l.error.section(u'(', -1).chopped(1);
+  f.outcome = l.opened ? QStringLiteral("opened") : QStringLiteral("refused: ") + reason;
 }
 
 void run(std::vector<Figures>& files, int runs) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +16,6 @@
 extern char** environ;
 
 namespace helperprocess {
-
-namespace {
-QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
-}  // namespace
 
 bool Process::start(const QString& program, const QString& role, QString* why) {
   stop();
@@ -81,6 +78,15 @@ QString Process::stop(int* signal) {
   }
   if (WIFEXITED(status)) return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
   return {};
+}
+
+QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+bool sealedAsSaid(int fd, uint64_t size, int seals) {
+  struct stat st {};
+  const int has = ::fcntl(fd, F_GET_SEALS);
+  return ::fstat(fd, &st) == 0 && has >= 0 && (has & seals) == seals && st.st_size >= 0 &&
+         static_cast<uint64_t>(st.st_size) == size;
 }
 
 QString besideProgram(const QString& name) {

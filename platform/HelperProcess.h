@@ -6,6 +6,8 @@
 // its default and none blocked, and the program's environment as it is now.
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <QString>
 
 namespace helperprocess {
@@ -37,5 +39,12 @@ class Process {
 
 // The program `name` in the running program's folder, where our helpers are installed.
 QString besideProgram(const QString& name);
+
+// A memory file a helper handed over: of the size it said, and sealed with `seals` at
+// least (against shrinking, at the least, which would make the program's mapping fault).
+bool sealedAsSaid(int fd, uint64_t size, int seals);
+
+// The system's text for an error number.
+QString systemError(int e);
 
 }  // namespace helperprocess

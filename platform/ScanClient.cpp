@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,16 +42,12 @@ QString& programPath() {
 
 std::atomic<long> g_lastPeakKb{0};
 
-QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+using helperprocess::systemError;
 
-// A memory file of the size said, sealed against any change: the program's mapping of it
-// can neither fault nor change under the image being built.
+// A frame's memory file, of the size said and sealed against any change: the program's
+// mapping of it can neither fault nor change under the image being built.
 bool sealedAsSaid(int fd, uint64_t size) {
-  const int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-  struct stat st {};
-  const int has = ::fcntl(fd, F_GET_SEALS);
-  return ::fstat(fd, &st) == 0 && has >= 0 && (has & seals) == seals && st.st_size >= 0 &&
-         uint64_t(st.st_size) == size;
+  return helperprocess::sealedAsSaid(fd, size, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
 }
 
 // One session with a helper: the messages it sends, each checked, until it has finished.

@@ -54,7 +54,7 @@ std::unordered_map<FIBITMAP*, Mapping>& registry() {
   return r;
 }
 
-QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+using helperprocess::systemError;
 
 std::atomic<long>& lastPeakKb() {
   static std::atomic<long> kb{0};
@@ -236,13 +236,10 @@ Exchange receiveAnswer(int sock, uint64_t serial, Wait& wait, int cancelFd, deco
   return Exchange::Answered;
 }
 
-// A memory file of the size said, sealed at least against shrinking (which would make
-// the program's mapping fault) and growing.
+// A block of the helper's: of the size said, sealed at least against shrinking and
+// growing, and neither empty nor larger than any image.
 bool sealedAsSaid(int fd, uint64_t size, int seals) {
-  struct stat st {};
-  const int has = ::fcntl(fd, F_GET_SEALS);
-  return ::fstat(fd, &st) == 0 && has >= 0 && (has & seals) == seals && st.st_size >= 0 &&
-         static_cast<uint64_t>(st.st_size) == size && size > 0 && size <= (uint64_t(1) << 40);
+  return size > 0 && size <= (uint64_t(1) << 40) && helperprocess::sealedAsSaid(fd, size, seals);
 }
 
 // The helper's text of a tag, kept beside it for Metadata_Get and its kin.
