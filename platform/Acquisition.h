@@ -1,7 +1,7 @@
 #pragma once
 // Image acquisition from scanners and cameras, through SANE. The four calls the windows
 // use keep their classic names and results: 0 is success, anything else a cancel, no
-// device or a failure (the codes below).
+// device or a failure (AcquisitionResult.h).
 //
 // Each call opens a SANE session of its own (sane_init .. sane_exit) in a new process of
 // our scanning helper (ScanClient.h), so the device configuration (SANE_CONFIG_DIR) is
@@ -14,19 +14,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/AcquisitionResult.h"
 #include "platform/imagekit/ImageKit.h"
 
 class QObject;
 
 namespace acquisition {
-
-enum Result : int {
-  kOk = 0,
-  kCancelled = 1,  // the user cancelled a dialog or the scan
-  kNoDevice = 2,   // no source is available
-  kFailed = 3,     // the device or the file failed; already reported to the user
-  kBusy = 4,       // another acquisition is running
-};
 
 struct Device {
   QString name;  // SANE device name, e.g. "test:0"

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -77,10 +76,9 @@ QString Session::run(const QByteArray& text, int cancelFd) {
   if (!helper.start(program(), QStringLiteral("the scanning helper"), &why)) return why;
   Message request;
   request.kind = request_;
-  QByteArray packet(reinterpret_cast<const char*>(&request), sizeof request);
-  packet += text.left(qsizetype(scanprotocol::kMaxText));
+  const std::string packet = scanprotocol::packet(request, std::string_view(text.constData(), size_t(text.size())));
   // A helper that has ended before it could read this says so below, by its end.
-  fdpassing::send(helper.socket(), packet.constData(), size_t(packet.size()), nullptr, 0);
+  fdpassing::send(helper.socket(), packet.data(), packet.size(), nullptr, 0);
 
   std::optional<Clock::time_point> deadline;
   auto letGoBy = [&] {
@@ -140,13 +138,11 @@ QString Session::take(const char* bytes, fdpassing::Received& got) {
   } closer{got.fds};
   const QString notOne = QStringLiteral("the scanning helper gave an answer that is not one");
   Message m;
-  if (got.truncated || got.bytes < ssize_t(sizeof m) || size_t(got.bytes) > sizeof m + scanprotocol::kMaxText)
-    return notOne;
-  std::memcpy(static_cast<void*>(&m), bytes, sizeof m);
-  const QByteArray text(bytes + sizeof m, qsizetype(size_t(got.bytes) - sizeof m));
-  if (m.magic != scanprotocol::kMagic || m.version != scanprotocol::kVersion ||
+  std::string_view said;
+  if (got.truncated || !scanprotocol::unpack(bytes, size_t(got.bytes), m, said) ||
       got.fds.size() != (m.kind == Kind::Frame ? 1u : 0u))
     return notOne;
+  const QByteArray text(said.data(), qsizetype(said.size()));
   switch (m.kind) {
     case Kind::Progress:
       if (request_ != Kind::Scan || m.value < -1 || m.value > 100) return notOne;

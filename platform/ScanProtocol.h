@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace scanprotocol {
 
@@ -61,6 +62,23 @@ struct Message {
 
 // The most text a message carries.
 constexpr size_t kMaxText = 4096;
+
+// One packet: the message, then its text (cut to kMaxText).
+inline std::string packet(const Message& m, std::string_view text = {}) {
+  std::string p(reinterpret_cast<const char*>(&m), sizeof m);
+  p.append(text.substr(0, kMaxText));
+  return p;
+}
+
+// The message and the text of a packet of `size` bytes; false when it is not one of ours
+// (shorter than a message, longer than one with its text, another magic or version).
+inline bool unpack(const char* bytes, size_t size, Message& m, std::string_view& text) {
+  if (size < sizeof m || size > sizeof m + kMaxText) return false;
+  std::memcpy(static_cast<void*>(&m), bytes, sizeof m);
+  if (m.magic != kMagic || m.version != kVersion) return false;
+  text = std::string_view(bytes + sizeof m, size - sizeof m);
+  return true;
+}
 
 // Scans larger than this are refused rather than risking the machine's memory.
 constexpr int64_t kMaxFrameBytes = int64_t(1) << 31;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/AcquisitionResult.h"
 #include "platform/ScanProtocol.h"
 #include "platform/imagekit/decode/FdPassing.h"
 
@@ -42,8 +43,10 @@ using scanprotocol::Message;
 
 constexpr int kSocket = 3;
 
-// The program's Result codes (platform/Acquisition.h).
-constexpr int kOk = 0, kCancelled = 1, kNoDevice = 2, kFailed = 3;
+using acquisition::kCancelled;
+using acquisition::kFailed;
+using acquisition::kNoDevice;
+using acquisition::kOk;
 
 // The device open for a scan, for a cancel from the program; each use of it through
 // another thread holds the mutex.
@@ -51,9 +54,8 @@ std::mutex g_deviceMutex;
 SANE_Handle g_device = nullptr;
 std::atomic<bool> g_cancelled{false};
 
-void send(Message m, const std::string& text = {}, int fd = -1) {
-  std::string packet(reinterpret_cast<const char*>(&m), sizeof m);
-  packet += text.substr(0, scanprotocol::kMaxText);
+void send(const Message& m, const std::string& text = {}, int fd = -1) {
+  const std::string packet = scanprotocol::packet(m, text);
   fdpassing::send(kSocket, packet.data(), packet.size(), &fd, fd >= 0 ? 1 : 0);
 }
 
@@ -94,13 +96,14 @@ std::string statusText(SANE_Status s) { return sane_strstatus(s); }
 // The program's messages while the work runs: a cancel, or the end of the socket.
 void listen() {
   for (;;) {
-    Message m;
-    fdpassing::Received got = fdpassing::receive(kSocket, &m, sizeof m, 1);
+    char bytes[sizeof(Message)];
+    fdpassing::Received got = fdpassing::receive(kSocket, bytes, sizeof bytes, 1);
     fdpassing::closeAll(got.fds);
     // The program has gone, or has given up on this helper.
     if (got.bytes <= 0) ::_exit(0);
-    if (got.bytes == sizeof m && m.magic == scanprotocol::kMagic && m.version == scanprotocol::kVersion &&
-        m.kind == Kind::Cancel) {
+    Message m;
+    std::string_view text;
+    if (scanprotocol::unpack(bytes, size_t(got.bytes), m, text) && m.kind == Kind::Cancel) {
       g_cancelled = true;
       std::lock_guard lock(g_deviceMutex);
       if (g_device) sane_cancel(g_device);
@@ -328,16 +331,14 @@ int main() {
   fdpassing::Received got = fdpassing::receive(kSocket, request, sizeof request, 1);
   fdpassing::closeAll(got.fds);
   Message m;
-  if (got.bytes < ssize_t(sizeof m) || got.truncated) ::_exit(2);
-  std::memcpy(static_cast<void*>(&m), request, sizeof m);
-  if (m.magic != scanprotocol::kMagic || m.version != scanprotocol::kVersion) ::_exit(2);
-  const std::string text(request + sizeof m, size_t(got.bytes) - sizeof m);
+  std::string_view text;
+  if (got.bytes < 0 || got.truncated || !scanprotocol::unpack(request, size_t(got.bytes), m, text)) ::_exit(2);
 
   std::thread(listen).detach();
   switch (m.kind) {
     case Kind::ListDevices: listDevices(); break;
     case Kind::Version: version(); break;
-    case Kind::Scan: scan(text); break;
+    case Kind::Scan: scan(std::string(text)); break;
     default: ::_exit(2);
   }
   // Straight out: nothing to flush, and no leak report of a driver's.

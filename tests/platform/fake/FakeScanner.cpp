@@ -20,8 +20,7 @@ namespace {
 std::string g_mode;
 
 void send(const Message& m, const std::string& text = {}, int fd = -1) {
-  std::string packet(reinterpret_cast<const char*>(&m), sizeof m);
-  packet += text;
+  const std::string packet = scanprotocol::packet(m, text);
   fdpassing::send(3, packet.data(), packet.size(), &fd, fd >= 0 ? 1 : 0);
 }
 
