@@ -63,11 +63,7 @@ bool layoutOf(const unsigned char* b, size_t n, Layout& l) {
   if (h.width > INT_MAX || h.height > INT_MAX) return false;
   if (h.compression == 0) {
     switch (h.bpp) {
-      case 1: case 4: case 8: {
-        const uint32_t used = le32(b + 46), most = 1u << h.bpp;
-        l.colours = used == 0 || used > most ? most : used;
-        break;
-      }
+      case 1: case 4: case 8: l.colours = uint32_t(paletteEntries(h.bpp, le32(b + 46))); break;
       case 16: l.masks[0] = FI16_555_RED_MASK, l.masks[1] = FI16_555_GREEN_MASK, l.masks[2] = FI16_555_BLUE_MASK; break;
       case 24: l.masks[0] = kRed, l.masks[1] = kGreen, l.masks[2] = kBlue; break;
       // The fourth byte of 32 bits: alpha, unless it says nothing (opaqueUnlessAlpha).

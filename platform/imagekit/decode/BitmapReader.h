@@ -25,6 +25,13 @@ struct BitmapHeader {
 // False for a file too short for the fields above, or that is not a BMP.
 bool readBitmapHeader(const unsigned char* data, size_t size, BitmapHeader& out);
 
+// The entries of the palette of `bpp`-bit pixels (8 at most) whose header says it uses
+// `used` colours: as many as the pixels can name when it says none, or more than that.
+inline uint64_t paletteEntries(int bpp, uint64_t used) {
+  const uint64_t most = uint64_t(1) << bpp;
+  return used == 0 || used > most ? most : used;
+}
+
 // Whether the file is a bitmap whose pixels are read here.
 bool readsHere(const unsigned char* data, size_t size);
 

@@ -327,7 +327,7 @@ std::string whyBitmapHasNoPixels(const unsigned char* b, size_t n) {
     if (infoSize == 40 && compression == 3) headers += 12;
     if (infoSize == 40 && compression == 6) headers += 16;
     if (n < headers) return file + "inside its colour masks, which end at byte " + std::to_string(headers);
-    if (bpp <= 8) colours = used == 0 || used > (uint64_t(1) << bpp) ? uint64_t(1) << bpp : used;
+    if (bpp <= 8) colours = paletteEntries(int(bpp), used);
   }
   const uint64_t palette = headers + colours * (os2 ? 3 : 4);
   if (n < palette) return file + "inside its palette, which ends at byte " + std::to_string(palette);
