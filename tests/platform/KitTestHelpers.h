@@ -56,14 +56,15 @@ inline QList<QByteArray> jpegSegments(const QByteArray& data, unsigned char mark
   return out;
 }
 
+// A JPEG segment: its marker, its length (of two bytes, themselves counted), its payload.
+inline QByteArray jpegSegment(unsigned char marker, const QByteArray& payload) {
+  const int len = int(payload.size()) + 2;
+  return QByteArray("\xFF", 1) + char(marker) + char(len >> 8) + char(len) + payload;
+}
+
 // Inserts a segment right after the start-of-image marker.
 inline QByteArray withSegment(const QByteArray& jpeg, unsigned char marker, const QByteArray& payload) {
-  QByteArray seg;
-  seg.append(char(0xFF)).append(char(marker));
-  const int len = int(payload.size()) + 2;
-  seg.append(char(len >> 8)).append(char(len & 0xFF));
-  seg.append(payload);
-  return jpeg.left(2) + seg + jpeg.mid(2);
+  return jpeg.left(2) + jpegSegment(marker, payload) + jpeg.mid(2);
 }
 
 // Runs a program and returns its standard output; empty on failure.
@@ -267,19 +268,17 @@ inline QByteArray jpegHead(unsigned char frame, int width, int height, const std
   sof.append(char(8)).append(char(height >> 8)).append(char(height)).append(char(width >> 8)).append(char(width));
   sof.append(char(sampling.size()));
   for (size_t c = 0; c < sampling.size(); ++c) sof.append(char(c + 1)).append(char(sampling[c])).append(char(0));
-  const int len = sof.size() + 2;
-  return QByteArray("\xFF\xD8", 2) + before + QByteArray("\xFF", 1) + char(frame) + char(len >> 8) + char(len) + sof +
-         after;
+  return QByteArray("\xFF\xD8", 2) + before + jpegSegment(frame, sof) + after;
 }
 
-// The header of a scan of `components` components, from the `first` on (1: the first).
-inline QByteArray jpegScan(int components, int first = 1) {
+// The header of a scan of `components` components, from the `first` on (1: the first),
+// of the coefficients `ss` to `se` (all of them by default).
+inline QByteArray jpegScan(int components, int first = 1, int ss = 0, int se = 63) {
   QByteArray sos;
   sos.append(char(components));
   for (int c = 0; c < components; ++c) sos.append(char(first + c)).append(char(0));
-  sos.append(char(0)).append(char(63)).append(char(0));
-  const int len = sos.size() + 2;
-  return QByteArray("\xFF\xDA", 2) + char(len >> 8) + char(len) + sos;
+  sos.append(char(ss)).append(char(se)).append(char(0));
+  return jpegSegment(0xDA, sos);
 }
 
 // A grey progressive JPEG of side x side pixels as an attacker makes it: a first scan of
@@ -309,28 +308,18 @@ inline QByteArray manyScansJpeg(int side, int acScans, int runsPerScan = -1) {
       return out;
     }
   };
-  auto segment = [](unsigned char marker, const QByteArray& body) {
-    const int len = int(body.size()) + 2;
-    return QByteArray("\xFF", 1) + char(marker) + char(len >> 8) + char(len) + body;
-  };
   const qint64 blocks = qint64((side + 7) / 8) * ((side + 7) / 8);
-  QByteArray jpeg("\xFF\xD8", 2);
-  jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'));
-  jpeg += segment(0xC2, QByteArray(1, char(8)) + char(side >> 8) + char(side) + char(side >> 8) + char(side) +
-                            char(1) + char(1) + char(0x11) + char(0));
+  QByteArray jpeg = jpegHead(0xC2, side, side, {0x11}, jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01')));
   // DC: one symbol, category 0, of a 1-bit code. AC: the runs of 2^n to 2^(n+1)-1 empty
   // blocks (symbols 0x00 to 0xE0), each of a 4-bit code, n.
   QByteArray dc(1, char(0x00)), ac(1, char(0x10));
   dc += char(1) + QByteArray(15, '\0') + char(0);
   ac += QByteArray(3, '\0') + char(15) + QByteArray(12, '\0');
   for (int n = 0; n <= 14; ++n) ac += char(n << 4);
-  jpeg += segment(0xC4, dc) + segment(0xC4, ac);
-  auto scan = [&](int ss, int se) {
-    return segment(0xDA, QByteArray(1, char(1)) + char(1) + char(0) + char(ss) + char(se) + char(0));
-  };
+  jpeg += jpegSegment(0xC4, dc) + jpegSegment(0xC4, ac);
   Bits first;
   for (qint64 b = 0; b < blocks; ++b) first.put(0, 1);
-  jpeg += scan(0, 0) + first.done();
+  jpeg += jpegScan(1, 1, 0, 0) + first.done();
   Bits runs;
   int written = 0;
   for (qint64 left = blocks; left > 0 && written != runsPerScan; ++written) {
@@ -342,7 +331,7 @@ inline QByteArray manyScansJpeg(int side, int acScans, int runsPerScan = -1) {
     left -= run;
   }
   const QByteArray data = runs.done();
-  const QByteArray one = scan(1, 63) + data;
+  const QByteArray one = jpegScan(1, 1, 1, 63) + data;
   jpeg.reserve(jpeg.size() + one.size() * acScans + 2);
   for (int i = 0; i < acScans; ++i) jpeg += one;
   return jpeg + QByteArray("\xFF\xD9", 2);
@@ -368,10 +357,7 @@ inline QByteArray scanScript(const std::vector<int>& acScans) {
   return script;
 }
 
-inline QByteArray app1(int payload) {
-  const int len = payload + 2;
-  return QByteArray("\xFF\xE1", 2) + char(len >> 8) + char(len) + QByteArray(payload, 'e');
-}
+inline QByteArray app1(int payload) { return jpegSegment(0xE1, QByteArray(payload, 'e')); }
 
 // A JPEG of a few hundred bytes (16 x 16 pixels, saved with `flags`) whose frame header
 // then claims `width` x `height` pixels.
