@@ -92,8 +92,9 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   if (handler.end) handler.end();
 }
 
-// One sample of a row, scaled to 0..255. Lineart grey is 1 for black.
-inline int sampleAt(const uint8_t* row, int index, int depth, bool lineart) {
+// One sample of a line, scaled to 0..255: the sample at `index` in a line of samples of
+// `depth` bits, 16-bit ones in the host's order. One-bit grey is 1 for black.
+inline int sampleAt(const uint8_t* row, int64_t index, int depth, bool lineart) {
   switch (depth) {
     case 1: {
       const bool bit = (row[index >> 3] >> (7 - (index & 7))) & 1;
@@ -103,10 +104,17 @@ inline int sampleAt(const uint8_t* row, int index, int depth, bool lineart) {
       return row[index];
     default: {
       uint16_t v;
-      std::memcpy(&v, row + 2 * index, 2);  // host byte order
+      std::memcpy(&v, row + 2 * index, 2);
       return v >> 8;
     }
   }
+}
+
+// Where channel `c` of pixel `x` is in a line of interleaved colour. At one bit a sample,
+// each byte holds eight samples of one channel: a byte of red, one of green, one of blue
+// for every eight pixels; at 8 and 16 bits the samples of a pixel follow one another.
+inline int64_t colourSample(int x, int c, int depth) {
+  return depth == 1 ? 8 * (3 * int64_t(x >> 3) + c) + (x & 7) : 3 * int64_t(x) + c;
 }
 
 int linesOf(const Frame& f) {
@@ -114,7 +122,13 @@ int linesOf(const Frame& f) {
   return int(f.p.lines > 0 ? std::min<qint64>(full, f.p.lines) : std::min<qint64>(full, kMaxSide));
 }
 
-// The frames as one bitmap: 8-bit grey for a grey frame, 24-bit otherwise.
+bool isPlane(const Frame& f) {
+  return f.p.format == SANE_FRAME_RED || f.p.format == SANE_FRAME_GREEN || f.p.format == SANE_FRAME_BLUE;
+}
+
+// The frames as one bitmap: 8-bit grey for a grey frame, 24-bit otherwise. A grey or a
+// colour frame is a whole image; planes make one only as one red, one green and one blue
+// of the same size, in any order. What cannot be read so is refused, not guessed at.
 FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
   if (frames.empty()) {
     error = QStringLiteral("the device sent no image");
@@ -126,12 +140,23 @@ FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
   const bool grey = first.p.format == SANE_FRAME_GRAY;
   const bool interleaved = first.p.format == SANE_FRAME_RGB;
   if (!grey && !interleaved) {
+    unsigned planes = 0;
     for (const Frame& f : frames) {
+      const unsigned bit = isPlane(f) ? 1u << f.p.format : 0;
+      if (!bit || (planes & bit)) {
+        error = QStringLiteral("the device sent colour planes that do not make one image");
+        return nullptr;
+      }
+      planes |= bit;
       if (f.p.pixels_per_line != width || f.p.depth != first.p.depth) {
         error = QStringLiteral("the device sent colour planes of different sizes");
         return nullptr;
       }
       height = std::min(height, linesOf(f));
+    }
+    if (frames.size() != 3) {
+      error = QStringLiteral("the device sent colour planes that do not make one image");
+      return nullptr;
     }
   }
   if (height <= 0) {
@@ -156,12 +181,11 @@ FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
     } else if (interleaved) {
       const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
       for (int x = 0; x < width; ++x) {
-        out[3 * x + FI_RGBA_RED] = BYTE(sampleAt(row, 3 * x, depth, false));
-        out[3 * x + FI_RGBA_GREEN] = BYTE(sampleAt(row, 3 * x + 1, depth, false));
-        out[3 * x + FI_RGBA_BLUE] = BYTE(sampleAt(row, 3 * x + 2, depth, false));
+        out[3 * x + FI_RGBA_RED] = BYTE(sampleAt(row, colourSample(x, 0, depth), depth, false));
+        out[3 * x + FI_RGBA_GREEN] = BYTE(sampleAt(row, colourSample(x, 1, depth), depth, false));
+        out[3 * x + FI_RGBA_BLUE] = BYTE(sampleAt(row, colourSample(x, 2, depth), depth, false));
       }
     } else {
-      std::memset(out, 0, size_t(width) * 3);
       for (const Frame& f : frames) {
         const int channel = f.p.format == SANE_FRAME_RED     ? FI_RGBA_RED
                             : f.p.format == SANE_FRAME_GREEN ? FI_RGBA_GREEN
@@ -242,7 +266,8 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
   QString buildError;
   FIBITMAP* dib = buildImage(scan.frames, buildError);
   if (!dib) {
-    if (error) *error = QString::fromLocal8Bit(name.toLocal8Bit()) + u' ' + buildError;
+    const QString device = scan.device.isEmpty() ? name : scan.device;
+    if (error) *error = device.isEmpty() ? buildError : device + QStringLiteral(": ") + buildError;
     return kFailed;
   }
   IO_DestroyImage(image);

@@ -1,9 +1,12 @@
 // Acquisition through SANE's test backend: sources, scans of every sample layout, cancel,
 // no device, files.
 #include <FreeImage.h>
+#include <sane/sane.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <QDir>
@@ -152,6 +155,206 @@ TEST_F(Acquire, AScanOfALengthTheDeviceDoesNotTellComesWhole) {
   EXPECT_EQ(Info_Height(image), 2007);
   EXPECT_EQ(kittest::pixel(image, 1298, 2006), 0xFFFFFF);
   IO_DestroyImage(image);
+}
+
+namespace {
+
+// A frame as the device sent it.
+struct SentFrame {
+  int format = -1, lastFrame = 0, bytesPerLine = 0, pixelsPerLine = 0, lines = 0, depth = 0;
+  QByteArray bytes;
+};
+
+// The frames of one scan of `device`, as a plain SANE frontend of the tests' own (sane_dump)
+// receives them.
+std::vector<SentFrame> framesSentBy(const QString& device) {
+  bool ok = false;
+  const QByteArray out = kittest::run(QCoreApplication::applicationDirPath() + "/sane_dump", {device}, &ok);
+  std::vector<SentFrame> frames;
+  qsizetype at = 0;
+  while (ok && at < out.size()) {
+    const qsizetype end = out.indexOf('\n', at);
+    const QList<QByteArray> f = out.mid(at, end - at).split(' ');
+    if (end < 0 || f.size() != 7) return {};
+    SentFrame frame{f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt(), {}};
+    frame.bytes = out.mid(end + 1, f[6].toLongLong());
+    at = end + 1 + f[6].toLongLong();
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+// The picture in frames, read as SANE's standard lays out its image data, row by row,
+// each pixel an OleColor (red in the low byte). A line is bytes_per_line bytes, its pixels
+// first. 8-bit samples are bytes and 16-bit ones host-order words (their high byte kept).
+// One-bit samples fill a byte from its highest bit down: in grey a set bit is black, in
+// colour a set bit is the channel at full; a colour line of one bit gives, for every
+// eight pixels, a byte of red, then a byte of green, then a byte of blue.
+std::vector<OleColor> readBySaneRules(const std::vector<SentFrame>& frames, int& width, int& height) {
+  width = frames.at(0).pixelsPerLine;
+  height = INT_MAX;
+  for (const SentFrame& f : frames) {
+    const int whole = int(f.bytes.size() / f.bytesPerLine);
+    height = std::min(height, f.lines > 0 ? std::min(f.lines, whole) : whole);
+  }
+  std::vector<OleColor> picture(size_t(width) * size_t(height), 0);
+  for (const SentFrame& f : frames) {
+    const int channels = f.format == SANE_FRAME_RGB ? 3 : 1;
+    for (int y = 0; y < height; ++y) {
+      const auto* line = reinterpret_cast<const uchar*>(f.bytes.constData()) + qsizetype(y) * f.bytesPerLine;
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < channels; ++c) {
+          int value;
+          if (f.depth == 1) {
+            const uchar byte = line[(x / 8) * channels + c];
+            const bool set = byte & (0x80 >> (x % 8));
+            value = f.format == SANE_FRAME_GRAY ? (set ? 0 : 255) : (set ? 255 : 0);
+          } else if (f.depth == 8) {
+            value = line[x * channels + c];
+          } else {
+            quint16 word;
+            std::memcpy(&word, line + 2 * (x * channels + c), 2);
+            value = word >> 8;
+          }
+          OleColor& p = picture[size_t(y) * size_t(width) + size_t(x)];
+          switch (f.format) {
+            case SANE_FRAME_GRAY: p = value | value << 8 | value << 16; break;
+            case SANE_FRAME_RGB: p |= value << (8 * c); break;
+            default: p |= value << (8 * (f.format - SANE_FRAME_RED));  // a plane
+          }
+        }
+    }
+  }
+  return picture;
+}
+
+// Pixels of `image` that differ from `expected`.
+int pixelsDiffering(ImageHandle image, const std::vector<OleColor>& expected, int width) {
+  int wrong = 0;
+  for (int y = 0; y < int(Info_Height(image)); ++y)
+    for (int x = 0; x < width; ++x) wrong += kittest::pixel(image, x, y) != expected[size_t(y) * size_t(width) + size_t(x)];
+  return wrong;
+}
+
+bool hasColour(const std::vector<OleColor>& picture) {
+  return std::any_of(picture.begin(), picture.end(), [](OleColor p) {
+    return (p & 0xFF) != ((p >> 8) & 0xFF) || (p & 0xFF) != ((p >> 16) & 0xFF);
+  });
+}
+
+}  // namespace
+
+struct SentCase {
+  const char* name;
+  QStringList options;
+  bool colourful;
+  bool widthOffEight;  // the width is not a multiple of eight pixels
+  bool bytesBeyond;    // a line has bytes beyond its pixels
+};
+
+class AcquireAsSent : public Acquire, public ::testing::WithParamInterface<SentCase> {};
+
+// The test device's colour pattern in every layout it sends, against its bytes as a plain
+// frontend receives them, read by the standard's rules here, not by the program's code.
+TEST_P(AcquireAsSent, ThePictureIsTheDevicesBytesReadByTheStandardsRules) {
+  const SentCase& c = GetParam();
+  options(QStringList{"test-picture \"Color pattern\"", "resolution 75.0", "br_x 33.0", "br_y 21.0"} + c.options);
+  const std::vector<SentFrame> sent = framesSentBy("test:0");
+  ASSERT_FALSE(sent.empty()) << "sane_dump read no frame";
+  int width = 0, height = 0;
+  const std::vector<OleColor> expected = readBySaneRules(sent, width, height);
+  ASSERT_GT(height, 0);
+  EXPECT_EQ(hasColour(expected), c.colourful);
+  EXPECT_EQ(width % 8 != 0, c.widthOffEight) << width;
+  const SentFrame& f = sent[0];
+  const int channels = f.format == SANE_FRAME_RGB ? 3 : 1;
+  const int lineBytes = f.depth == 1 ? channels * ((width + 7) / 8) : width * channels * f.depth / 8;
+  EXPECT_EQ(f.bytesPerLine > lineBytes, c.bytesBeyond) << f.bytesPerLine << " bytes a line of " << width << " pixels";
+
+  ImageHandle image = nullptr;
+  QString error;
+  ASSERT_EQ(acquireImage(nullptr, "test:0", image, &error), kOk) << error.toStdString();
+  ASSERT_EQ(int(Info_Width(image)), width);
+  ASSERT_EQ(int(Info_Height(image)), height);
+  EXPECT_EQ(pixelsDiffering(image, expected, width), 0) << "of " << width * height << " pixels";
+  IO_DestroyImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AcquireAsSent,
+    ::testing::Values(
+        // 97 x 62 pixels: one-bit colour at its usual place, with bytes beyond the pixels, as
+        // a hand scanner, and in three passes.
+        SentCase{"OneBitColour", {"mode Color", "depth 1"}, true, true, false},
+        SentCase{"OneBitColourBytesBeyond", {"mode Color", "depth 1", "ppl-loss 10"}, true, true, true},
+        SentCase{"OneBitColourHandScanner", {"mode Color", "depth 1", "hand-scanner true"}, true, true, false},
+        SentCase{"OneBitColourThreePass", {"mode Color", "depth 1", "three-pass true", "three-pass-order GBR"}, true, true, false},
+        SentCase{"OneBitGrey", {"mode Gray", "depth 1", "ppl-loss 3"}, false, true, true},
+        SentCase{"EightBitColour", {"mode Color", "depth 8", "ppl-loss 1"}, true, false, true},
+        SentCase{"SixteenBitColour", {"mode Color", "depth 16"}, true, true, false},
+        SentCase{"SixteenBitGrey", {"mode Gray", "depth 16", "ppl-loss 2"}, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Frames as a device may send them, through a stand-in helper: those that make one picture
+// read by the standard's rules, the others refused with the reason.
+TEST_F(Acquire, MadeFramesAreReadByTheStandardsRulesOrRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    QString frames;  // "format depth pixels bytes_per_line lines HEX", ";" between frames
+    QString error;   // empty: the picture reads
+  };
+  // Eleven pixels of one-bit colour in lines of eight bytes: the six the pixels need (red,
+  // green, blue for pixels 0-7, then for 8-10, their last five bits unused) and two beyond.
+  const QString oneBitColour = "1 1 11 8 2 F00FAA81C0E0FFFF" "0F5533E0A060FFFF";
+  const Case cases[] = {
+      {"one-bit colour", oneBitColour, ""},
+      {"one-bit colour in the fewest bytes", "1 1 11 6 1 F00FAA81C0E0", ""},
+      {"one-bit colour short of its blue bytes", "1 1 11 5 1 F00FAA81C0", "fake:0: the scanning helper gave an invalid frame: the device sends an image of an impossible size"},
+      {"three one-bit planes", "4 1 11 2 1 81E0;2 1 11 2 1 FF00;3 1 11 2 1 0F80", ""},
+      {"two planes", "2 8 2 2 1 FF00;3 8 2 2 1 00FF", "fake:0: the device sent colour planes that do not make one image"},
+      {"a plane twice", "2 8 2 2 1 FF00;2 8 2 2 1 00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes that do not make one image"},
+      {"grey among planes", "2 8 2 2 1 FF00;0 8 2 2 1 00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes that do not make one image"},
+      {"planes of two depths", "2 8 2 2 1 FF00;3 16 2 4 1 00FF00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes of different sizes"},
+  };
+  scanhelper::setProgram(QCoreApplication::applicationDirPath() + "/fake_scanner");
+  qputenv("OSTRAVEL_FAKE_SCANNER", "frames");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qputenv("OSTRAVEL_FAKE_FRAMES", c.frames.toLatin1());
+    ImageHandle image = nullptr;
+    QString error;
+    const int result = acquireImage(nullptr, "fake:0", image, &error);
+    EXPECT_EQ(error, c.error);
+    if (!c.error.isEmpty()) {
+      EXPECT_EQ(result, kFailed);
+      EXPECT_EQ(image, nullptr);
+      continue;
+    }
+    ASSERT_EQ(result, kOk);
+    std::vector<SentFrame> sent;
+    for (const QString& one : c.frames.split(';')) {
+      const QStringList f = one.split(' ');
+      sent.push_back({f[0].toInt(), 0, f[3].toInt(), f[2].toInt(), f[4].toInt(), f[1].toInt(), QByteArray::fromHex(f[5].toLatin1())});
+    }
+    int width = 0, height = 0;
+    const std::vector<OleColor> expected = readBySaneRules(sent, width, height);
+    ASSERT_EQ(int(Info_Width(image)), width);
+    ASSERT_EQ(int(Info_Height(image)), height);
+    EXPECT_EQ(pixelsDiffering(image, expected, width), 0);
+    IO_DestroyImage(image);
+  }
+  // The first line by hand: red F0 (pixels 0-3), green 0F (4-7), blue AA (0, 2, 4, 6);
+  // then red 81, green C0 and blue E0 for pixels 8-10 (red 8, green 8-9, blue 8-10).
+  qputenv("OSTRAVEL_FAKE_FRAMES", oneBitColour.toLatin1());
+  ImageHandle image = nullptr;
+  ASSERT_EQ(acquireImage(nullptr, "fake:0", image), kOk);
+  const std::pair<int, OleColor> firstLine[] = {{0, 0xFF00FF}, {1, 0x0000FF}, {4, 0xFFFF00}, {5, 0x00FF00},
+                                                {8, 0xFFFFFF}, {9, 0xFFFF00}, {10, 0xFF0000}};
+  for (const auto& [x, colour] : firstLine) EXPECT_EQ(kittest::pixel(image, x, 0), colour) << "pixel " << x;
+  IO_DestroyImage(image);
+  scanhelper::setProgram({});
+  qunsetenv("OSTRAVEL_FAKE_SCANNER");
+  qunsetenv("OSTRAVEL_FAKE_FRAMES");
 }
 
 TEST_F(Acquire, TheProgressHandlerSeesTheScanAndCanCancelIt) {

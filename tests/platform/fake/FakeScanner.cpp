@@ -1,13 +1,18 @@
 // A stand-in for OV_Scan that answers a scan with a sound 2 x 2 grey image, or breaks the
 // protocol in one chosen way (OSTRAVEL_FAKE_SCANNER names it), so the tests see the program
-// refuse each answer.
+// refuse each answer. In the mode "frames" it sends the frames OSTRAVEL_FAKE_FRAMES
+// describes, as a device would: "format depth pixels_per_line bytes_per_line lines HEX",
+// frames separated by ";", the bytes in hexadecimal.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ScanProtocol.h"
 #include "platform/imagekit/decode/FdPassing.h"
@@ -32,16 +37,35 @@ Message message(Kind kind, int value = 0) {
   return m;
 }
 
-void frame() {
-  const std::string grey(4, '\x80');
+void frame(const scanprotocol::FrameParameters& p, const std::string& bytes) {
   const int fd = ::memfd_create("fake", MFD_ALLOW_SEALING);
-  if (fd < 0 || ::write(fd, grey.data(), grey.size()) != ssize_t(grey.size())) std::exit(1);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::exit(1);
   if (g_mode != "unsealed") ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
   Message m = message(Kind::Frame);
-  m.frame = {SANE_FRAME_GRAY, 1, 2, 2, 2, g_mode == "odd-depth" ? 12 : 8};
-  m.bytes = g_mode == "wrong-size" ? 8 : 4;
+  m.frame = p;
+  m.bytes = g_mode == "wrong-size" ? 2 * bytes.size() : bytes.size();
   send(m, {}, g_mode == "frame-without-file" ? -1 : fd);
   ::close(fd);
+}
+
+void greyFrame() { frame({SANE_FRAME_GRAY, 1, 2, 2, 2, g_mode == "odd-depth" ? 12 : 8}, std::string(4, '\x80')); }
+
+// The frames OSTRAVEL_FAKE_FRAMES describes, the last one marked last.
+void describedFrames() {
+  const char* described = std::getenv("OSTRAVEL_FAKE_FRAMES");
+  std::stringstream all(described ? described : "");
+  std::string one;
+  std::vector<std::pair<scanprotocol::FrameParameters, std::string>> frames;
+  while (std::getline(all, one, ';')) {
+    std::istringstream in(one);
+    scanprotocol::FrameParameters p;
+    std::string hex, bytes;
+    in >> p.format >> p.depth >> p.pixels_per_line >> p.bytes_per_line >> p.lines >> hex;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    frames.emplace_back(p, bytes);
+  }
+  if (!frames.empty()) frames.back().first.last_frame = 1;
+  for (const auto& [p, bytes] : frames) frame(p, bytes);
 }
 
 }  // namespace
@@ -61,7 +85,10 @@ int main() {
 
   send(message(Kind::Device), std::string("fake:0\0\0\0\0", 10));
   send(message(Kind::Progress, g_mode == "percent-past-100" ? 101 : 50));
-  for (int i = 0; i < (g_mode == "four-frames" ? 4 : 1); ++i) frame();
+  if (g_mode == "frames")
+    describedFrames();
+  else
+    for (int i = 0; i < (g_mode == "four-frames" ? 4 : 1); ++i) greyFrame();
   send(message(Kind::Finished, g_mode == "unknown-result" ? 7 : 0));
   // Answered, then never lets go of the device.
   if (g_mode == "stuck-after-answer")
