@@ -214,11 +214,12 @@ QString Device::label() const {
   return details.isEmpty() ? name : name + QStringLiteral("  (") + details + u')';
 }
 
-std::vector<Device> devices(QString* error) {
+std::vector<Device> devices(QString* error, int* result) {
   std::vector<Device> out;
   BusyGuard guard;
   if (!guard.owned()) {
     if (error) *error = QStringLiteral("another acquisition is running");
+    if (result) *result = kBusy;
     return out;
   }
   std::atomic<int> percent{-1};
@@ -226,6 +227,7 @@ std::vector<Device> devices(QString* error) {
   runAside(nullptr, QStringLiteral("Recherche des sources d'acquisition ..."), percent,
            [&](int cancelFd) { listing = scanhelper::listDevices(cancelFd); });
   if (error) *error = listing.error;
+  if (result) *result = listing.result;
   if (listing.result == kOk) out = std::move(listing.devices);
   return out;
 }
@@ -295,11 +297,15 @@ using namespace acquisition;
 int TWAIN_SelectImageSource(QObject* window) {
   if (busy()) return kBusy;
   QString error;
-  const std::vector<Device> list = devices(&error);
+  int listed = kOk;
+  const std::vector<Device> list = devices(&error, &listed);
+  if (listed == kCancelled) return kCancelled;
   if (list.empty()) {
+    // Why there is none, when the listing itself failed, as a failed scan says it.
+    if (listed != kOk) ui::MsgBox(QStringLiteral("Error - ") + error);
     ui::MsgBox(QStringLiteral("Aucune source d'acquisition n'a été trouvée."), ui::vbExclamation,
                QStringLiteral("Sélectionner la source"));
-    return kNoDevice;
+    return listed == kOk ? kNoDevice : kFailed;
   }
   int current = -1;
   for (size_t i = 0; i < list.size(); ++i)

@@ -30,8 +30,9 @@ struct Device {
   QString label() const;
 };
 
-// The sources SANE offers; empty when none (or SANE fails: `error` tells why).
-std::vector<Device> devices(QString* error = nullptr);
+// The sources SANE offers; empty when none, or when the listing failed (`error` tells
+// why) or was cancelled. `result` is kOk for a listing that ended, found or not.
+std::vector<Device> devices(QString* error = nullptr, int* result = nullptr);
 
 // The source chosen by the source dialog for this run; empty = the first one found.
 QString selectedSource();
@@ -68,7 +69,9 @@ QString versionText();
 
 }  // namespace acquisition
 
-// The source dialog over the available devices; 0 when a source was chosen.
+// The source dialog over the available devices; 0 when a source was chosen. A listing
+// that fails shows its cause ("Error - " and the cause) before the box that says no source
+// was found; one the user cancels ends there, as a cancel.
 int TWAIN_SelectImageSource(QObject* window);
 // Acquires one image from the current source straight into a new image handle (the
 // caller frees it); 0 on success, when `image` holds the picture. pixelTypes 0 = any.

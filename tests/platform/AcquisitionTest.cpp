@@ -546,13 +546,38 @@ TEST_F(FaultyDriver, ADriverThatCrashesEndsTheScanAsAFailureWithItsSignal) {
   expectCleanAndScanning();
 }
 
-TEST_F(FaultyDriver, ADriverThatCrashesWhileListingLeavesNoSourceToChoose) {
+TEST_F(FaultyDriver, ADriverThatCrashesWhileListingLeavesNoSourceToChooseAndSaysWhy) {
   qputenv("OSTRAVEL_FAULTY_SANE", "crash-listing");
   QString error;
-  EXPECT_TRUE(devices(&error).empty());
+  int result = kOk;
+  EXPECT_TRUE(devices(&error, &result).empty());
+  EXPECT_EQ(result, kFailed);
   EXPECT_TRUE(error.contains("signal 11")) << error.toStdString();
-  EXPECT_EQ(TWAIN_SelectImageSource(nullptr), kNoDevice);
-  EXPECT_EQ(ui().messageTexts().size(), 1);
+  EXPECT_EQ(TWAIN_SelectImageSource(nullptr), kFailed);
+  EXPECT_EQ(ui().messageTexts(),
+            QStringList({"Error - SANE cannot list the devices: the scanner's driver stopped (signal 11, " +
+                             QString::fromLocal8Bit(::strsignal(SIGSEGV)) + ")",
+                         "Aucune source d'acquisition n'a été trouvée."}));
+  qunsetenv("OSTRAVEL_FAULTY_SANE");
+  expectCleanAndScanning();
+}
+
+TEST_F(FaultyDriver, AListingTheUserCancelsEndsAsACancelNotAsNoSource) {
+  // The listing never returns: the progress box's cancel ends it, and the helper is ended.
+  qputenv("OSTRAVEL_FAULTY_SANE", "stall-listing");
+  int begins = 0;
+  QString text;
+  setProgressHandler({[&](QObject*, const QString& t) {
+                        ++begins;
+                        text = t;
+                      },
+                      [](int) { return false; },
+                      {}});
+  EXPECT_EQ(TWAIN_SelectImageSource(nullptr), kCancelled);
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(text, "Recherche des sources d'acquisition ...");
+  EXPECT_TRUE(ui().calls().empty());  // neither the reason of a failure nor "no source"
+  EXPECT_FALSE(busy());
   qunsetenv("OSTRAVEL_FAULTY_SANE");
   expectCleanAndScanning();
 }
@@ -643,4 +668,22 @@ TEST_F(ScanHelper, AHelperThatFailsEndsTheScanWithTheReasonAndLeavesNothingBehin
   QString listing;
   EXPECT_TRUE(devices(&listing).empty());
   EXPECT_TRUE(listing.startsWith("SANE cannot list the devices: the scanning helper ")) << listing.toStdString();
+}
+
+TEST_F(ScanHelper, AListingThatCannotRunSaysWhyBeforeSayingThereIsNoSource) {
+  const QString notExecutable = path("OV_Scan");
+  testenv::writeFile(notExecutable, "#!/bin/sh\n");
+  QFile::setPermissions(notExecutable, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const std::pair<QString, int> helpers[] = {{path("missing/OV_Scan"), ENOENT}, {notExecutable, EACCES}};
+  for (const auto& [helper, cause] : helpers) {
+    SCOPED_TRACE(helper.toStdString());
+    scanhelper::setProgram(helper);
+    ui().clearCalls();
+    EXPECT_EQ(TWAIN_SelectImageSource(nullptr), kFailed);
+    EXPECT_EQ(ui().messageTexts(),
+              QStringList({"Error - SANE cannot list the devices: the scanning helper " + helper + " cannot be run (" +
+                               QString::fromLocal8Bit(::strerror(cause)) + ")",
+                           "Aucune source d'acquisition n'a été trouvée."}));
+    EXPECT_EQ(ui().calls().back().title, "Sélectionner la source");
+  }
 }

@@ -6,7 +6,8 @@
 //          returns from sane_cancel either;
 //   cut    sends half of the same image, then waits in sane_read until it is cancelled,
 //          and ends the frame there as if it were whole.
-// With OSTRAVEL_FAULTY_SANE=crash-listing in the environment, listing the devices crashes.
+// With OSTRAVEL_FAULTY_SANE=crash-listing in the environment, listing the devices crashes;
+// with stall-listing, the listing never returns.
 #include <sane/sane.h>
 #include <unistd.h>
 
@@ -56,6 +57,8 @@ void sane_faulty_exit() {}
 SANE_Status sane_faulty_get_devices(const SANE_Device*** list, SANE_Bool) {
   const char* fault = std::getenv("OSTRAVEL_FAULTY_SANE");
   if (fault && std::strcmp(fault, "crash-listing") == 0) crash();
+  if (fault && std::strcmp(fault, "stall-listing") == 0)
+    for (;;) ::pause();
   *list = kDevices;
   return SANE_STATUS_GOOD;
 }
