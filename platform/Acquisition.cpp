@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 #include <sane/sane.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -93,28 +94,28 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
 }
 
 // One sample of a line, scaled to 0..255: the sample at `index` in a line of samples of
-// `depth` bits, 16-bit ones in the host's order. One-bit grey is 1 for black.
-inline int sampleAt(const uint8_t* row, int64_t index, int depth, bool lineart) {
-  switch (depth) {
-    case 1: {
-      const bool bit = (row[index >> 3] >> (7 - (index & 7))) & 1;
-      return lineart ? (bit ? 0 : 255) : (bit ? 255 : 0);
-    }
-    case 8:
-      return row[index];
-    default: {
-      uint16_t v;
-      std::memcpy(&v, row + 2 * index, 2);
-      return v >> 8;
-    }
+// `Depth` bits, 16-bit ones in the host's order. One-bit grey is 1 for black.
+template <int Depth>
+inline BYTE sampleAt(const uint8_t* row, int64_t index, bool lineart) {
+  if constexpr (Depth == 1) {
+    const bool bit = (row[index >> 3] >> (7 - (index & 7))) & 1;
+    return lineart == bit ? 0 : 255;
+  } else if constexpr (Depth == 8) {
+    return row[index];
+  } else {
+    uint16_t v;
+    std::memcpy(&v, row + 2 * index, 2);
+    return BYTE(v >> 8);
   }
 }
 
 // Where channel `c` of pixel `x` is in a line of interleaved colour. At one bit a sample,
 // each byte holds eight samples of one channel: a byte of red, one of green, one of blue
 // for every eight pixels; at 8 and 16 bits the samples of a pixel follow one another.
-inline int64_t colourSample(int x, int c, int depth) {
-  return depth == 1 ? 8 * (3 * int64_t(x >> 3) + c) + (x & 7) : 3 * int64_t(x) + c;
+template <int Depth>
+inline int64_t colourSample(int x, int c) {
+  if constexpr (Depth == 1) return 8 * (3 * int64_t(x >> 3) + c) + (x & 7);
+  return 3 * int64_t(x) + c;
 }
 
 int linesOf(const Frame& f) {
@@ -124,6 +125,31 @@ int linesOf(const Frame& f) {
 
 bool isPlane(const Frame& f) {
   return f.p.format == SANE_FRAME_RED || f.p.format == SANE_FRAME_GREEN || f.p.format == SANE_FRAME_BLUE;
+}
+
+// Line `y` of the frames into a line of the bitmap, `Depth` bits a sample: grey, colour
+// in one frame, or colour in planes.
+template <int Depth>
+void convertLine(const std::vector<Frame>& frames, int y, int width, BYTE* out) {
+  const Frame& first = frames.front();
+  const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
+  if (first.p.format == SANE_FRAME_GRAY) {
+    for (int x = 0; x < width; ++x) out[x] = sampleAt<Depth>(row, x, true);
+  } else if (first.p.format == SANE_FRAME_RGB) {
+    for (int x = 0; x < width; ++x) {
+      out[3 * x + FI_RGBA_RED] = sampleAt<Depth>(row, colourSample<Depth>(x, 0), false);
+      out[3 * x + FI_RGBA_GREEN] = sampleAt<Depth>(row, colourSample<Depth>(x, 1), false);
+      out[3 * x + FI_RGBA_BLUE] = sampleAt<Depth>(row, colourSample<Depth>(x, 2), false);
+    }
+  } else {
+    for (const Frame& f : frames) {
+      const int channel = f.p.format == SANE_FRAME_RED     ? FI_RGBA_RED
+                          : f.p.format == SANE_FRAME_GREEN ? FI_RGBA_GREEN
+                                                           : FI_RGBA_BLUE;
+      const uint8_t* plane = f.data() + qint64(y) * f.p.bytes_per_line;
+      for (int x = 0; x < width; ++x) out[3 * x + channel] = sampleAt<Depth>(plane, x, false);
+    }
+  }
 }
 
 // The frames as one bitmap: 8-bit grey for a grey frame, 24-bit otherwise. A grey or a
@@ -173,29 +199,9 @@ FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
     for (int i = 0; i < 256; ++i) pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = BYTE(i);
   }
   const int depth = first.p.depth;
-  for (int y = 0; y < height; ++y) {
-    BYTE* out = FreeImage_GetScanLine(dib, height - 1 - y);  // bitmaps are stored bottom-up
-    if (grey) {
-      const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
-      for (int x = 0; x < width; ++x) out[x] = BYTE(sampleAt(row, x, depth, true));
-    } else if (interleaved) {
-      const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
-      for (int x = 0; x < width; ++x) {
-        out[3 * x + FI_RGBA_RED] = BYTE(sampleAt(row, colourSample(x, 0, depth), depth, false));
-        out[3 * x + FI_RGBA_GREEN] = BYTE(sampleAt(row, colourSample(x, 1, depth), depth, false));
-        out[3 * x + FI_RGBA_BLUE] = BYTE(sampleAt(row, colourSample(x, 2, depth), depth, false));
-      }
-    } else {
-      for (const Frame& f : frames) {
-        const int channel = f.p.format == SANE_FRAME_RED     ? FI_RGBA_RED
-                            : f.p.format == SANE_FRAME_GREEN ? FI_RGBA_GREEN
-                                                             : FI_RGBA_BLUE;
-        const uint8_t* row = f.data() + qint64(y) * f.p.bytes_per_line;
-        for (int x = 0; x < width; ++x)
-          out[3 * x + channel] = BYTE(sampleAt(row, x, depth, false));
-      }
-    }
-  }
+  const auto convert = depth == 1 ? convertLine<1> : depth == 8 ? convertLine<8> : convertLine<16>;
+  for (int y = 0; y < height; ++y)
+    convert(frames, y, width, FreeImage_GetScanLine(dib, height - 1 - y));  // bitmaps are stored bottom-up
   return dib;
 }
 
@@ -259,14 +265,26 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
   const QString name = deviceName.isEmpty() ? selected() : deviceName;
   std::atomic<int> percent{-1};
   scanhelper::Outcome scan;
-  runAside(owner, QStringLiteral("Acquisition en cours ..."), percent,
-           [&](int cancelFd) { scan = scanhelper::scan(name, percent, cancelFd); });
+  FIBITMAP* dib = nullptr;
+  QString buildError;
+  // The picture is made aside too, while the progress box stays: a large scan takes a
+  // while to turn into a bitmap.
+  runAside(owner, QStringLiteral("Acquisition en cours ..."), percent, [&](int cancelFd) {
+    scan = scanhelper::scan(name, percent, cancelFd);
+    if (scan.result == kOk) dib = buildImage(scan.frames, buildError);
+    scan.frames.clear();
+    // Cancelled while the picture was made: the box still offered it.
+    pollfd cancel{cancelFd, POLLIN, 0};
+    if (dib && cancelFd >= 0 && ::poll(&cancel, 1, 0) > 0) {
+      FreeImage_Unload(dib);
+      dib = nullptr;
+      scan.result = kCancelled;
+    }
+  });
   if (scan.result != kOk) {
     if (error) *error = scan.error;
     return scan.result;
   }
-  QString buildError;
-  FIBITMAP* dib = buildImage(scan.frames, buildError);
   if (!dib) {
     const QString device = scan.device.isEmpty() ? name : scan.device;
     if (error) *error = device.isEmpty() ? buildError : device + QStringLiteral(": ") + buildError;
