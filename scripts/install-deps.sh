@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
+  # The X11 connection Qt opens, flushed before long work (the busy pointer, a closed box).
+  libxcb1-dev
   libfreeimage-dev libtiff-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   libgtest-dev
   xvfb xauth

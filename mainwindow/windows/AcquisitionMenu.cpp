@@ -13,6 +13,8 @@
 #include "platform/AppError.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
+#include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/WindowSystem.h"
 
 namespace {
 
@@ -44,7 +46,14 @@ void useProgressBox() {
          }
          return !box->wasCanceled();
        },
-       [] { delete box; }});
+       [] {
+         if (!box) return;
+         const QRect area = box->isVisible() ? box->frameGeometry() : QRect();
+         delete box;
+         // Off the screen before what follows: the work after a scan holds the program for
+         // seconds, and the box's last picture would stay there meanwhile.
+         windowsystem::waitUntilRedrawn(area);
+       }});
 }
 
 QString workFile() { return paths::inProgramFolder(QStringLiteral("twain_temp.jpg")); }
@@ -66,12 +75,16 @@ void mnuAcquireTwain_Click() {
     TWAIN_AcquireToImage(main, 0, image);
     if (!image) {
       ui::MsgBox(kCancelled);
-    } else if (!IO_SaveImage(image, file, imageformat::JPEG, 100, true)) {
-      ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
     } else {
-      IO_DestroyImage(image);
-      if (FileExists(file) && main->ChargerImage(file)) main->ControleImage();
-      return;
+      // Writing the work file and reading it back take seconds for a large scan.
+      BusyCursor busy;
+      if (!IO_SaveImage(image, file, imageformat::JPEG, 100, true)) {
+        ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
+      } else {
+        IO_DestroyImage(image);
+        if (FileExists(file) && main->ChargerImage(file)) main->ControleImage();
+        return;
+      }
     }
   } catch (const AppError&) {
     // Any failure ends as a cancel: no image, no work file.

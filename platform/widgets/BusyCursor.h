@@ -4,9 +4,15 @@
 #include <QCursor>
 #include <vector>
 
+#include "platform/widgets/WindowSystem.h"
+
 class BusyCursor {
  public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  // On the screen at once: the work that follows holds the event loop.
+  BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    windowsystem::flush();
+  }
   ~BusyCursor() { release(); }
   void release() {
     if (held_) QApplication::restoreOverrideCursor();

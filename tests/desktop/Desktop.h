@@ -79,4 +79,8 @@ struct Pointer {
 // Nothing when the X server cannot tell (no XFixes).
 std::optional<Pointer> pointer();
 
+// What the screen shows in an area, as the X server has it now (RGB32). A connection of
+// its own, so it can be read while the application is held in its work.
+std::optional<QImage> screenArea(const QRect& area);
+
 }  // namespace desktop

@@ -4,6 +4,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in Qt's headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 namespace desktop {
@@ -28,6 +29,22 @@ std::optional<Pointer> pointer() {
       out = p;
       XFree(c);
     }
+  }
+  XCloseDisplay(display);
+  return out;
+}
+
+std::optional<QImage> screenArea(const QRect& area) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::nullopt;
+  std::optional<QImage> out;
+  if (XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
+                               unsigned(area.height()), AllPlanes, ZPixmap)) {
+    QImage picture(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+      for (int x = 0; x < area.width(); ++x) picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y)));
+    out = picture;
+    XDestroyImage(shot);
   }
   XCloseDisplay(display);
   return out;

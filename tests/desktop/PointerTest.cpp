@@ -3,16 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "core/JobState.h"
 #include "core/Settings.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
+#include "platform/Acquisition.h"
 #include "platform/IniFile.h"
+#include "platform/imagekit/DecodeClient.h"
 #include "platform/widgets/BusyCursor.h"
 #include "platform/widgets/QtUi.h"
 #include "tests/desktop/DesktopTest.h"
+#include "tests/platform/SaneTestConfig.h"
 
 namespace {
 
@@ -42,6 +52,17 @@ std::string described(const desktop::Pointer& p) {
       .arg(p.at.x())
       .arg(p.at.y())
       .toStdString();
+}
+
+// The pointer the X server shows once the real pointer is moved over `at` of `spot`.
+std::optional<desktop::Pointer> pointerMovedOver(QWidget* spot, QPoint at) {
+  if (!desktop::hover(spot, at)) return std::nullopt;
+  std::optional<desktop::Pointer> there;
+  desktop::waitUntil([&] {
+    there = desktop::pointer();
+    return there && there->at == spot->mapToGlobal(at);
+  });
+  return there && there->at == spot->mapToGlobal(at) ? there : std::nullopt;
 }
 
 // Over the next message box, once the window manager shows it: the real pointer moves onto
@@ -94,13 +115,9 @@ TEST_F(PointerTest, ABoxInTheMiddleOfBusyWorkWaitsUnderTheNormalPointer) {
   // The normal pointer, over a label of the main window.
   QWidget* spot = f->lblFormatSortie;
   const QPoint centre = spot->rect().center();
-  ASSERT_TRUE(desktop::hover(spot, centre));
-  desktop::Pointer normal;
-  ASSERT_TRUE(desktop::waitUntil([&] {
-    const auto p = desktop::pointer();
-    if (p) normal = *p;
-    return p && p->at == spot->mapToGlobal(centre);
-  }));
+  const std::optional<desktop::Pointer> over = pointerMovedOver(spot, centre);
+  ASSERT_TRUE(over);
+  const desktop::Pointer normal = *over;
 
   desktop::Pointer seen;
   {
@@ -122,4 +139,109 @@ TEST_F(PointerTest, ABoxInTheMiddleOfBusyWorkWaitsUnderTheNormalPointer) {
   }
   EXPECT_TRUE(desktop::waitUntil([&] { return pointerIs(normal, true, &seen); }))
       << "after the work: " << described(seen);
+}
+
+namespace {
+
+void touch(const QString& file) {
+  QFile f(file);
+  f.open(QIODevice::WriteOnly);
+}
+
+// Polls, on a thread of its own, until `done` holds or `limitMs` have passed.
+bool holdsWithin(const std::function<bool()>& done, int limitMs) {
+  for (int waited = 0; waited < limitMs; waited += 20) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace
+
+// A scan through the menu's direct acquisition, held at half its image by our faulty
+// backend's "gate" device until the progress box is on the screen; then the work file read
+// back by a stand-in decoder, held while a thread of the test's own looks at the screen
+// through a connection of its own. While the program works, the X server shows the busy
+// pointer over the main window, and where the progress box was, the main window as it was
+// before the scan. Then the box that follows waits under the normal pointer.
+TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressBox) {
+  if (!desktop::pointer()) GTEST_SKIP() << "the X server does not give the pointer's image (XFixes)";
+  const QString bin = QCoreApplication::applicationDirPath();
+  const QString scanGate = path(QStringLiteral("scan-open")), decodeGate = path(QStringLiteral("decode"));
+  QDir().mkpath(decodeGate);
+  const QByteArray libraryPath = qgetenv("LD_LIBRARY_PATH");
+  qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8());
+  qputenv("OSTRAVEL_FAULTY_GATE", scanGate.toUtf8());
+  sanetest::useConfig({"faulty"});
+  acquisition::setSelectedSource(QStringLiteral("faulty:gate"));
+  imagekit::decoding::stopHelper();
+  imagekit::decoding::setProgram(bin + QStringLiteral("/fake_decoder"));
+  qputenv("OSTRAVEL_FAKE_DECODER", "gate");
+  qputenv("OSTRAVEL_FAKE_GATE", decodeGate.toUtf8());
+
+  frmFichierPhoto* f = frmFichierPhoto::instance();
+  f->Show();
+  ASSERT_TRUE(desktop::waitPlaced(f));
+  // Not where the other test leaves the pointer: a move to where it is waits in vain.
+  const std::optional<desktop::Pointer> over = pointerMovedOver(f->lblFormatSortie, QPoint(4, 4));
+  ASSERT_TRUE(over);
+  const desktop::Pointer normal = *over;
+  const QRect window = desktop::globalRect(f);
+  const std::optional<QImage> before = desktop::screenArea(window);
+  ASSERT_TRUE(before);
+
+  // Once the box is on the screen: the watcher starts and the scan goes on.
+  QRect boxArea;
+  std::atomic<bool> busyShown{false}, boxGone{false};
+  desktop::Pointer seen;
+  std::thread watcher;
+  QTimer poll;
+  int polls = 0;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QProgressDialog* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) box = p;
+    const std::optional<QRect> frame = box ? desktop::frameOf(box) : std::nullopt;
+    if (!frame && ++polls < 3000) return;
+    poll.stop();
+    if (frame) boxArea = *frame & window;
+    // While the program works: the busy pointer, and the main window where the box was.
+    auto workShown = [&] {
+      const auto p = desktop::pointer();
+      if (p) seen = *p;
+      busyShown = p && !p->looksLike(normal);
+      const auto shown = desktop::screenArea(boxArea);
+      boxGone = shown && *shown == before->copy(boxArea.translated(-window.topLeft()));
+      return busyShown && boxGone;
+    };
+    watcher = std::thread([&, workShown] {
+      const bool asked = !boxArea.isEmpty() &&
+                         holdsWithin([&] { return QFile::exists(decodeGate + QStringLiteral("/asked")); }, 60000);
+      // Within the program's wait for its decoder (40 s at the least).
+      if (asked) holdsWithin(workShown, 20000);
+      touch(decodeGate + QStringLiteral("/open"));
+    });
+    touch(scanGate);
+  });
+  poll.start();
+
+  auto scripted = ui::install(std::make_unique<QtUi>());
+  OverTheBox next(normal);
+  f->mnuAcquireTwain->trigger();
+  ui::install(std::move(scripted));
+  if (watcher.joinable()) watcher.join();
+
+  imagekit::decoding::stopHelper();
+  imagekit::decoding::setProgram({});
+  for (const char* name : {"OSTRAVEL_FAKE_DECODER", "OSTRAVEL_FAKE_GATE", "OSTRAVEL_FAULTY_GATE"}) qunsetenv(name);
+  qputenv("LD_LIBRARY_PATH", libraryPath);
+
+  ASSERT_FALSE(boxArea.isEmpty()) << "the progress box was not seen over the main window";
+  EXPECT_TRUE(busyShown) << "while the work file was read back: " << described(seen);
+  EXPECT_TRUE(boxGone) << "the progress box's picture stayed where it was";
+  EXPECT_EQ(job.PathOrigine, path(QStringLiteral("twain_temp.jpg")));
+  EXPECT_EQ(next.text(), QStringLiteral("Format de sortie réinitialisé !\r\n(image plus petite que format choisit)"));
+  EXPECT_TRUE(next.normalOverTheBox()) << "over the box: " << described(next.seen());
 }

@@ -1,5 +1,8 @@
 // A stand-in for OV_Decode that breaks the protocol in one chosen way
-// (OSTRAVEL_FAKE_DECODER names it), so the tests see the program refuse each answer.
+// (OSTRAVEL_FAKE_DECODER names it), so the tests see the program refuse each answer. In
+// the mode "gate" it answers soundly, but first makes the file "asked" in the folder
+// OSTRAVEL_FAKE_GATE names and waits there for a file "open": a test holds the program in
+// its load for as long as it looks at it.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +15,19 @@
 #include "platform/imagekit/decode/DecodeReply.h"
 #include "platform/imagekit/decode/FdPassing.h"
 
+namespace {
+
+// Waits until the test opens the gate.
+void passTheGate() {
+  const char* folder = std::getenv("OSTRAVEL_FAKE_GATE");
+  if (!folder) return;
+  const std::string asked = std::string(folder) + "/asked", open = std::string(folder) + "/open";
+  ::close(::open(asked.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+  while (::access(open.c_str(), F_OK) != 0) ::usleep(10000);
+}
+
+}  // namespace
+
 int main() {
   const char* m = std::getenv("OSTRAVEL_FAKE_DECODER");
   const std::string mode = m ? m : "";
@@ -19,6 +35,7 @@ int main() {
   fdpassing::Received got = fdpassing::receive(3, &request, sizeof request, 1);
   fdpassing::closeAll(got.fds);
   if (got.bytes <= 0) return 1;
+  if (mode == "gate") passTheGate();
 
   // A sound 2 x 2 grey image, then spoilt as asked.
   decoder::Image im;
@@ -72,6 +89,14 @@ int main() {
   const int fds[3] = {headFd, pixels, pixels};
   const int count = mode == "no-block" ? 0 : mode == "one-block" ? 1 : mode == "three-blocks" ? 3 : 2;
   const bool sent = fdpassing::send(3, &a, sizeof a, fds, count);
+  ::close(headFd);
+  ::close(pixels);
+  // The gate's helper serves the program's next requests alike.
+  if (mode == "gate" && sent) {
+    char name[] = "fake_decoder";
+    char* argv[] = {name, nullptr};
+    ::execv("/proc/self/exe", argv);
+  }
   // Stays until the program has made up its mind and ends it.
   ::pause();
   return sent ? 0 : 1;

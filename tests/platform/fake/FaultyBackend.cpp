@@ -5,7 +5,9 @@
 //   stall  sends half of a 100 x 100 grey image, then blocks in sane_read, and never
 //          returns from sane_cancel either;
 //   cut    sends half of the same image, then waits in sane_read until it is cancelled,
-//          and ends the frame there as if it were whole.
+//          and ends the frame there as if it were whole;
+//   gate   sends half of the same image, then waits until the file OSTRAVEL_FAULTY_GATE
+//          names exists, and sends the rest.
 // With OSTRAVEL_FAULTY_SANE=crash-listing in the environment, listing the devices crashes;
 // with stall-listing, the listing never returns.
 #include <sane/sane.h>
@@ -22,14 +24,15 @@ constexpr int kSide = 100;
 const SANE_Device kCrash{"crash", "Faulty", "crashing", "virtual device"};
 const SANE_Device kStall{"stall", "Faulty", "stalling", "virtual device"};
 const SANE_Device kCut{"cut", "Faulty", "cut short", "virtual device"};
-const SANE_Device* kDevices[] = {&kCrash, &kStall, &kCut, nullptr};
+const SANE_Device kGate{"gate", "Faulty", "gated", "virtual device"};
+const SANE_Device* kDevices[] = {&kCrash, &kStall, &kCut, &kGate, nullptr};
 
 struct Handle {
   const SANE_Device* device;
   int sent;
   std::atomic<bool> cancelled;
 };
-Handle g_handles[3] = {{&kCrash, 0, false}, {&kStall, 0, false}, {&kCut, 0, false}};
+Handle g_handles[4] = {{&kCrash, 0, false}, {&kStall, 0, false}, {&kCut, 0, false}, {&kGate, 0, false}};
 
 // Read through a volatile pointer, so that the compiler keeps the faulting write.
 int* volatile g_nowhere = nullptr;
@@ -106,8 +109,16 @@ SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most,
     h->cancelled.wait(false);
     return SANE_STATUS_EOF;
   }
-  if (h->sent >= half) blockForGood();
-  const int n = most < half - h->sent ? most : half - h->sent;
+  if (h->sent >= half && h->device == &kGate) {
+    const char* gate = std::getenv("OSTRAVEL_FAULTY_GATE");
+    while (!h->cancelled && (!gate || ::access(gate, F_OK) != 0)) ::usleep(10000);
+    if (h->cancelled) return SANE_STATUS_CANCELLED;
+    if (h->sent >= 2 * half) return SANE_STATUS_EOF;
+  } else if (h->sent >= half) {
+    blockForGood();
+  }
+  const int end = h->device == &kGate && h->sent >= half ? 2 * half : half;
+  const int n = most < end - h->sent ? most : end - h->sent;
   std::memset(data, 0x80, size_t(n));
   h->sent += n;
   *length = n;
