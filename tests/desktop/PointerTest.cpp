@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -187,11 +188,11 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
   const std::optional<desktop::Pointer> over = pointerMovedOver(f->lblFormatSortie, QPoint(4, 4));
   ASSERT_TRUE(over);
   const desktop::Pointer normal = *over;
-  const QRect window = desktop::globalRect(f);
-  const std::optional<QImage> before = desktop::screenArea(window);
-  ASSERT_TRUE(before);
 
-  // Once the box is on the screen: the watcher starts and the scan goes on.
+  // Until the box comes, the main window as the screen shows it (settled by then); once
+  // the box is on the screen, the watcher starts and the scan goes on.
+  QRect window;
+  std::optional<QImage> before;
   QRect boxArea;
   std::atomic<bool> busyShown{false}, boxGone{false};
   desktop::Pointer seen;
@@ -203,10 +204,14 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
     QProgressDialog* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) box = p;
+    if (!box) {
+      window = desktop::globalRect(f) & f->screen()->geometry();
+      before = desktop::screenArea(window);
+    }
     const std::optional<QRect> frame = box ? desktop::frameOf(box) : std::nullopt;
     if (!frame && ++polls < 3000) return;
     poll.stop();
-    if (frame) boxArea = *frame & window;
+    if (frame && before) boxArea = *frame & window;
     // While the program works: the busy pointer, and the main window where the box was.
     auto workShown = [&] {
       const auto p = desktop::pointer();
@@ -238,6 +243,7 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
   for (const char* name : {"OSTRAVEL_FAKE_DECODER", "OSTRAVEL_FAKE_GATE", "OSTRAVEL_FAULTY_GATE"}) qunsetenv(name);
   qputenv("LD_LIBRARY_PATH", libraryPath);
 
+  ASSERT_TRUE(before) << "the screen could not be read";
   ASSERT_FALSE(boxArea.isEmpty()) << "the progress box was not seen over the main window";
   EXPECT_TRUE(busyShown) << "while the work file was read back: " << described(seen);
   EXPECT_TRUE(boxGone) << "the progress box's picture stayed where it was";
