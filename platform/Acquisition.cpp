@@ -123,10 +123,6 @@ int linesOf(const Frame& f) {
   return int(f.p.lines > 0 ? std::min<qint64>(full, f.p.lines) : std::min<qint64>(full, kMaxSide));
 }
 
-bool isPlane(const Frame& f) {
-  return f.p.format == SANE_FRAME_RED || f.p.format == SANE_FRAME_GREEN || f.p.format == SANE_FRAME_BLUE;
-}
-
 // Line `y` of the frames into a line of the bitmap, `Depth` bits a sample: grey, colour
 // in one frame, or colour in planes.
 template <int Depth>
@@ -166,22 +162,24 @@ FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
   const bool grey = first.p.format == SANE_FRAME_GRAY;
   const bool interleaved = first.p.format == SANE_FRAME_RGB;
   if (!grey && !interleaved) {
+    constexpr unsigned kAllPlanes = 1u << SANE_FRAME_RED | 1u << SANE_FRAME_GREEN | 1u << SANE_FRAME_BLUE;
+    const QString notOneImage = QStringLiteral("the device sent colour planes that do not make one image");
     unsigned planes = 0;
     for (const Frame& f : frames) {
-      const unsigned bit = isPlane(f) ? 1u << f.p.format : 0;
-      if (!bit || (planes & bit)) {
-        error = QStringLiteral("the device sent colour planes that do not make one image");
+      const unsigned plane = 1u << f.p.format;
+      if (!(plane & kAllPlanes) || (planes & plane)) {
+        error = notOneImage;
         return nullptr;
       }
-      planes |= bit;
+      planes |= plane;
       if (f.p.pixels_per_line != width || f.p.depth != first.p.depth) {
         error = QStringLiteral("the device sent colour planes of different sizes");
         return nullptr;
       }
       height = std::min(height, linesOf(f));
     }
-    if (frames.size() != 3) {
-      error = QStringLiteral("the device sent colour planes that do not make one image");
+    if (planes != kAllPlanes) {
+      error = notOneImage;
       return nullptr;
     }
   }

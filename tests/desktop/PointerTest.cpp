@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <thread>
@@ -59,11 +58,11 @@ std::string described(const desktop::Pointer& p) {
 std::optional<desktop::Pointer> pointerMovedOver(QWidget* spot, QPoint at) {
   if (!desktop::hover(spot, at)) return std::nullopt;
   std::optional<desktop::Pointer> there;
-  desktop::waitUntil([&] {
+  const bool moved = desktop::waitUntil([&] {
     there = desktop::pointer();
     return there && there->at == spot->mapToGlobal(at);
   });
-  return there && there->at == spot->mapToGlobal(at) ? there : std::nullopt;
+  return moved ? there : std::nullopt;
 }
 
 // Over the next message box, once the window manager shows it: the real pointer moves onto

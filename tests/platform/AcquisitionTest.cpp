@@ -295,68 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
         SentCase{"SixteenBitGrey", {"mode Gray", "depth 16", "ppl-loss 2"}, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Frames as a device may send them, through a stand-in helper: those that make one picture
-// read by the standard's rules, the others refused with the reason.
-TEST_F(Acquire, MadeFramesAreReadByTheStandardsRulesOrRefusedWithTheReason) {
-  struct Case {
-    const char* name;
-    QString frames;  // "format depth pixels bytes_per_line lines HEX", ";" between frames
-    QString error;   // empty: the picture reads
-  };
-  // Eleven pixels of one-bit colour in lines of eight bytes: the six the pixels need (red,
-  // green, blue for pixels 0-7, then for 8-10, their last five bits unused) and two beyond.
-  const QString oneBitColour = "1 1 11 8 2 F00FAA81C0E0FFFF" "0F5533E0A060FFFF";
-  const Case cases[] = {
-      {"one-bit colour", oneBitColour, ""},
-      {"one-bit colour in the fewest bytes", "1 1 11 6 1 F00FAA81C0E0", ""},
-      {"one-bit colour short of its blue bytes", "1 1 11 5 1 F00FAA81C0", "fake:0: the scanning helper gave an invalid frame: the device sends an image of an impossible size"},
-      {"three one-bit planes", "4 1 11 2 1 81E0;2 1 11 2 1 FF00;3 1 11 2 1 0F80", ""},
-      {"two planes", "2 8 2 2 1 FF00;3 8 2 2 1 00FF", "fake:0: the device sent colour planes that do not make one image"},
-      {"a plane twice", "2 8 2 2 1 FF00;2 8 2 2 1 00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes that do not make one image"},
-      {"grey among planes", "2 8 2 2 1 FF00;0 8 2 2 1 00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes that do not make one image"},
-      {"planes of two depths", "2 8 2 2 1 FF00;3 16 2 4 1 00FF00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes of different sizes"},
-  };
-  scanhelper::setProgram(QCoreApplication::applicationDirPath() + "/fake_scanner");
-  qputenv("OSTRAVEL_FAKE_SCANNER", "frames");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    qputenv("OSTRAVEL_FAKE_FRAMES", c.frames.toLatin1());
-    ImageHandle image = nullptr;
-    QString error;
-    const int result = acquireImage(nullptr, "fake:0", image, &error);
-    EXPECT_EQ(error, c.error);
-    if (!c.error.isEmpty()) {
-      EXPECT_EQ(result, kFailed);
-      EXPECT_EQ(image, nullptr);
-      continue;
-    }
-    ASSERT_EQ(result, kOk);
-    std::vector<SentFrame> sent;
-    for (const QString& one : c.frames.split(';')) {
-      const QStringList f = one.split(' ');
-      sent.push_back({f[0].toInt(), 0, f[3].toInt(), f[2].toInt(), f[4].toInt(), f[1].toInt(), QByteArray::fromHex(f[5].toLatin1())});
-    }
-    int width = 0, height = 0;
-    const std::vector<OleColor> expected = readBySaneRules(sent, width, height);
-    ASSERT_EQ(int(Info_Width(image)), width);
-    ASSERT_EQ(int(Info_Height(image)), height);
-    EXPECT_EQ(pixelsDiffering(image, expected, width), 0);
-    IO_DestroyImage(image);
-  }
-  // The first line by hand: red F0 (pixels 0-3), green 0F (4-7), blue AA (0, 2, 4, 6);
-  // then red 81, green C0 and blue E0 for pixels 8-10 (red 8, green 8-9, blue 8-10).
-  qputenv("OSTRAVEL_FAKE_FRAMES", oneBitColour.toLatin1());
-  ImageHandle image = nullptr;
-  ASSERT_EQ(acquireImage(nullptr, "fake:0", image), kOk);
-  const std::pair<int, OleColor> firstLine[] = {{0, 0xFF00FF}, {1, 0x0000FF}, {4, 0xFFFF00}, {5, 0x00FF00},
-                                                {8, 0xFFFFFF}, {9, 0xFFFF00}, {10, 0xFF0000}};
-  for (const auto& [x, colour] : firstLine) EXPECT_EQ(kittest::pixel(image, x, 0), colour) << "pixel " << x;
-  IO_DestroyImage(image);
-  scanhelper::setProgram({});
-  qunsetenv("OSTRAVEL_FAKE_SCANNER");
-  qunsetenv("OSTRAVEL_FAKE_FRAMES");
-}
-
 TEST_F(Acquire, TheProgressHandlerSeesTheScanAndCanCancelIt) {
   // One byte a read of a 300 dpi scan: the scan outlasts the first progress tick.
   options({"read-limit true", "read-limit-size 1", "resolution 300.0"});
@@ -604,17 +542,77 @@ TEST_F(FaultyDriver, ACancelledScanEndsAsCancelledWhateverTheDriverDoes) {
   }
 }
 
-// A scanning helper that ends without an answer or answers nonsense: the scan fails with
-// the reason, nothing of the helper is left behind, and the program goes on. One that has
-// answered but never ends is killed after a grace, and its answer stands.
+// Stand-in scanning helpers. One that ends without an answer or answers nonsense: the scan
+// fails with the reason, nothing of the helper is left behind, and the program goes on.
+// One that has answered but never ends is killed after a grace, and its answer stands.
 class ScanHelper : public Acquire {
  protected:
   void TearDown() override {
     scanhelper::setProgram({});
     qunsetenv("OSTRAVEL_FAKE_SCANNER");
+    qunsetenv("OSTRAVEL_FAKE_FRAMES");
     Acquire::TearDown();
   }
 };
+
+// Frames as a device may send them, through a stand-in helper: those that make one picture
+// read by the standard's rules, the others refused with the reason.
+TEST_F(ScanHelper, MadeFramesAreReadByTheStandardsRulesOrRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    QString frames;  // "format depth pixels bytes_per_line lines HEX", ";" between frames
+    QString error;   // empty: the picture reads
+  };
+  // Eleven pixels of one-bit colour in lines of eight bytes: the six the pixels need (red,
+  // green, blue for pixels 0-7, then for 8-10, their last five bits unused) and two beyond.
+  const QString oneBitColour = "1 1 11 8 2 F00FAA81C0E0FFFF" "0F5533E0A060FFFF";
+  const Case cases[] = {
+      {"one-bit colour", oneBitColour, ""},
+      {"one-bit colour in the fewest bytes", "1 1 11 6 1 F00FAA81C0E0", ""},
+      {"one-bit colour short of its blue bytes", "1 1 11 5 1 F00FAA81C0", "fake:0: the scanning helper gave an invalid frame: the device sends an image of an impossible size"},
+      {"three one-bit planes", "4 1 11 2 1 81E0;2 1 11 2 1 FF00;3 1 11 2 1 0F80", ""},
+      {"two planes", "2 8 2 2 1 FF00;3 8 2 2 1 00FF", "fake:0: the device sent colour planes that do not make one image"},
+      {"a plane twice", "2 8 2 2 1 FF00;2 8 2 2 1 00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes that do not make one image"},
+      {"grey among planes", "2 8 2 2 1 FF00;0 8 2 2 1 00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes that do not make one image"},
+      {"planes of two depths", "2 8 2 2 1 FF00;3 16 2 4 1 00FF00FF;4 8 2 2 1 8080", "fake:0: the device sent colour planes of different sizes"},
+  };
+  scanhelper::setProgram(QCoreApplication::applicationDirPath() + "/fake_scanner");
+  qputenv("OSTRAVEL_FAKE_SCANNER", "frames");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qputenv("OSTRAVEL_FAKE_FRAMES", c.frames.toLatin1());
+    ImageHandle image = nullptr;
+    QString error;
+    const int result = acquireImage(nullptr, "fake:0", image, &error);
+    EXPECT_EQ(error, c.error);
+    if (!c.error.isEmpty()) {
+      EXPECT_EQ(result, kFailed);
+      EXPECT_EQ(image, nullptr);
+      continue;
+    }
+    ASSERT_EQ(result, kOk);
+    std::vector<SentFrame> sent;
+    for (const QString& one : c.frames.split(';')) {
+      const QStringList f = one.split(' ');
+      sent.push_back({f[0].toInt(), 0, f[3].toInt(), f[2].toInt(), f[4].toInt(), f[1].toInt(), QByteArray::fromHex(f[5].toLatin1())});
+    }
+    int width = 0, height = 0;
+    const std::vector<OleColor> expected = readBySaneRules(sent, width, height);
+    ASSERT_EQ(int(Info_Width(image)), width);
+    ASSERT_EQ(int(Info_Height(image)), height);
+    EXPECT_EQ(pixelsDiffering(image, expected, width), 0);
+    IO_DestroyImage(image);
+  }
+  // The first line by hand: red F0 (pixels 0-3), green 0F (4-7), blue AA (0, 2, 4, 6);
+  // then red 81, green C0 and blue E0 for pixels 8-10 (red 8, green 8-9, blue 8-10).
+  qputenv("OSTRAVEL_FAKE_FRAMES", oneBitColour.toLatin1());
+  ImageHandle image = nullptr;
+  ASSERT_EQ(acquireImage(nullptr, "fake:0", image), kOk);
+  const std::pair<int, OleColor> firstLine[] = {{0, 0xFF00FF}, {1, 0x0000FF}, {4, 0xFFFF00}, {5, 0x00FF00},
+                                                {8, 0xFFFFFF}, {9, 0xFFFF00}, {10, 0xFF0000}};
+  for (const auto& [x, colour] : firstLine) EXPECT_EQ(kittest::pixel(image, x, 0), colour) << "pixel " << x;
+  IO_DestroyImage(image);
+}
 
 TEST_F(ScanHelper, AHelperThatFailsEndsTheScanWithTheReasonAndLeavesNothingBehind) {
   struct Case {

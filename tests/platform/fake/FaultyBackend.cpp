@@ -104,20 +104,19 @@ SANE_Status sane_faulty_start(SANE_Handle handle) {
 
 SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most, SANE_Int* length) {
   Handle* h = static_cast<Handle*>(handle);
-  const int half = kSide * kSide / 2;
-  if (h->sent >= half && h->device == &kCut) {
-    h->cancelled.wait(false);
-    return SANE_STATUS_EOF;
-  }
-  if (h->sent >= half && h->device == &kGate) {
+  const int whole = kSide * kSide, half = whole / 2;
+  if (h->sent >= half) {
+    if (h->device == &kCut) {
+      h->cancelled.wait(false);
+      return SANE_STATUS_EOF;
+    }
+    if (h->device != &kGate) blockForGood();
     const char* gate = std::getenv("OSTRAVEL_FAULTY_GATE");
     while (!h->cancelled && (!gate || ::access(gate, F_OK) != 0)) ::usleep(10000);
     if (h->cancelled) return SANE_STATUS_CANCELLED;
-    if (h->sent >= 2 * half) return SANE_STATUS_EOF;
-  } else if (h->sent >= half) {
-    blockForGood();
+    if (h->sent >= whole) return SANE_STATUS_EOF;
   }
-  const int end = h->device == &kGate && h->sent >= half ? 2 * half : half;
+  const int end = h->sent >= half ? whole : half;
   const int n = most < end - h->sent ? most : end - h->sent;
   std::memset(data, 0x80, size_t(n));
   h->sent += n;
