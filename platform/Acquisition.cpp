@@ -2,7 +2,6 @@
 
 #include <FreeImage.h>
 #include <sane/sane.h>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -56,8 +55,9 @@ class BusyGuard {
 
 // Runs `work` on a thread of its own; the caller's thread keeps its events flowing and
 // feeds the progress handler until the work ends. A cancel from the handler makes the
-// descriptor given to the work readable.
-void runAside(QObject* owner, const QString& text, const std::atomic<int>& percent,
+// descriptor given to the work readable. True when the user cancelled before the work
+// ended: whatever it made is not wanted.
+bool runAside(QObject* owner, const QString& text, const std::atomic<int>& percent,
               const std::function<void(int cancelFd)>& work) {
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::atomic<bool> done{false};
@@ -71,10 +71,10 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   QPointer<QObject> guardedOwner(owner);
   if (handler.begin) handler.begin(guardedOwner.data(), text);
   QCoreApplication* app = QCoreApplication::instance();
+  bool cancelled = false;
   if (app && QThread::currentThread() == app->thread()) {
     // Events are handled here rather than in a nested event loop, which would return at
     // once once the application has been asked to quit.
-    bool cancelled = false;
     QTimer timer;
     timer.setInterval(50);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -91,6 +91,7 @@ void runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   worker.join();
   if (cancelFd >= 0) ::close(cancelFd);
   if (handler.end) handler.end();
+  return cancelled;
 }
 
 // One sample of a line, scaled to 0..255: the sample at `index` in a line of samples of
@@ -228,8 +229,10 @@ std::vector<Device> devices(QString* error, int* result) {
   }
   std::atomic<int> percent{-1};
   scanhelper::Outcome listing;
-  runAside(nullptr, QStringLiteral("Recherche des sources d'acquisition ..."), percent,
-           [&](int cancelFd) { listing = scanhelper::listDevices(cancelFd); });
+  const bool cancelled = runAside(nullptr, QStringLiteral("Recherche des sources d'acquisition ..."), percent,
+                                  [&](int cancelFd) { listing = scanhelper::listDevices(cancelFd); });
+  // A listing the user gave up on is not offered, even when it came in.
+  if (cancelled && listing.result == kOk) listing.result = kCancelled;
   if (error) *error = listing.error;
   if (result) *result = listing.result;
   if (listing.result == kOk) out = std::move(listing.devices);
@@ -267,18 +270,19 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
   QString buildError;
   // The picture is made aside too, while the progress box stays: a large scan takes a
   // while to turn into a bitmap.
-  runAside(owner, QStringLiteral("Acquisition en cours ..."), percent, [&](int cancelFd) {
-    scan = scanhelper::scan(name, percent, cancelFd);
-    if (scan.result == kOk) dib = buildImage(scan.frames, buildError);
-    scan.frames.clear();
-    // Cancelled while the picture was made: the box still offered it.
-    pollfd cancel{cancelFd, POLLIN, 0};
-    if (dib && cancelFd >= 0 && ::poll(&cancel, 1, 0) > 0) {
-      FreeImage_Unload(dib);
-      dib = nullptr;
-      scan.result = kCancelled;
-    }
-  });
+  const bool cancelled =
+      runAside(owner, QStringLiteral("Acquisition en cours ..."), percent, [&](int cancelFd) {
+        scan = scanhelper::scan(name, percent, cancelFd);
+        if (scan.result == kOk) dib = buildImage(scan.frames, buildError);
+        scan.frames.clear();
+      });
+  // Cancelled once the helper had answered, or while the picture was made: the box still
+  // offered the cancel, and the user took it.
+  if (cancelled && dib) {
+    FreeImage_Unload(dib);
+    dib = nullptr;
+    scan.result = kCancelled;
+  }
   if (scan.result != kOk) {
     if (error) *error = scan.error;
     return scan.result;

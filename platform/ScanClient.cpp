@@ -202,9 +202,8 @@ Outcome runSession(Kind request, const QByteArray& text, std::atomic<int>* perce
   if (!fault.isEmpty()) {
     out.result = kFailed;
     out.error = explain(out, fault);
-  } else if (session.cancelled && (out.result != kOk || request == Kind::ListDevices)) {
-    // Whatever the helper made of the ending after a cancel, or if it never finished. A
-    // listing the user gave up on is not offered, even when it came in.
+  } else if (session.cancelled && out.result != kOk) {
+    // Whatever the helper made of the ending after a cancel, or if it never finished.
     out.result = kCancelled;
     out.error.clear();
   }

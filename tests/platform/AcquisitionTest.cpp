@@ -668,6 +668,23 @@ TEST_F(ScanHelper, AHelperThatFailsEndsTheScanWithTheReasonAndLeavesNothingBehin
   EXPECT_TRUE(listing.startsWith("SANE cannot list the devices: the scanning helper ")) << listing.toStdString();
 }
 
+// A helper that ends its scan or its listing well, but only once the user has cancelled
+// it: what came in after the cancel is not taken, and both end as a cancel.
+TEST_F(ScanHelper, AnAnswerThatComesInAfterTheCancelIsNotTaken) {
+  scanhelper::setProgram(QCoreApplication::applicationDirPath() + "/fake_scanner");
+  qputenv("OSTRAVEL_FAKE_SCANNER", "answer-after-cancel");
+  setProgressHandler({{}, [](int) { return false; }, {}});
+  ImageHandle image = nullptr;
+  EXPECT_EQ(acquireImage(nullptr, "fake:0", image), kCancelled);
+  EXPECT_EQ(image, nullptr);
+  int listed = kOk;
+  EXPECT_TRUE(devices(nullptr, &listed).empty());
+  EXPECT_EQ(listed, kCancelled);
+  EXPECT_EQ(TWAIN_SelectImageSource(nullptr), kCancelled);
+  EXPECT_TRUE(ui().calls().empty());
+  EXPECT_EQ(childrenLeft("fake_scanner"), 0);
+}
+
 TEST_F(ScanHelper, AListingThatCannotRunSaysWhyBeforeSayingThereIsNoSource) {
   const QString notExecutable = path("OV_Scan");
   testenv::writeFile(notExecutable, "#!/bin/sh\n");

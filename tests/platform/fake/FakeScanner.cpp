@@ -2,7 +2,8 @@
 // protocol in one chosen way (OSTRAVEL_FAKE_SCANNER names it), so the tests see the program
 // refuse each answer. In the mode "frames" it sends the frames OSTRAVEL_FAKE_FRAMES
 // describes, as a device would: "format depth pixels_per_line bytes_per_line lines HEX",
-// frames separated by ";", the bytes in hexadecimal.
+// frames separated by ";", the bytes in hexadecimal. In the mode "answer-after-cancel" it
+// ends its scan or its listing well, but only once the program has cancelled it.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -68,6 +69,19 @@ void describedFrames() {
   for (const auto& [p, bytes] : frames) frame(p, bytes);
 }
 
+// Until the program sends its cancel.
+void awaitCancel() {
+  char bytes[sizeof(Message) + scanprotocol::kMaxText];
+  for (;;) {
+    fdpassing::Received got = fdpassing::receive(3, bytes, sizeof bytes, 1);
+    fdpassing::closeAll(got.fds);
+    if (got.bytes <= 0) std::exit(1);
+    Message m;
+    std::string_view text;
+    if (scanprotocol::unpack(bytes, size_t(got.bytes), m, text) && m.kind == Kind::Cancel) return;
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -77,6 +91,17 @@ int main() {
   fdpassing::Received got = fdpassing::receive(3, request, sizeof request, 1);
   fdpassing::closeAll(got.fds);
   if (got.bytes < ssize_t(sizeof(Message))) return 1;
+  Message asked;
+  std::string_view text;
+  if (!scanprotocol::unpack(request, size_t(got.bytes), asked, text)) return 1;
+  const bool afterCancel = g_mode == "answer-after-cancel";
+  if (afterCancel && asked.kind == Kind::ListDevices) {
+    awaitCancel();
+    const char listed[] = "fake:0\0Fake\0stand-in\0virtual device";  // its NUL ends the last
+    send(message(Kind::Device), std::string(listed, sizeof listed));
+    send(message(Kind::Finished));
+    return 0;
+  }
   if (g_mode == "quiet-exit") return 3;
   if (g_mode == "short-message") {
     fdpassing::send(3, "OV", 2, nullptr, 0);
@@ -89,6 +114,7 @@ int main() {
     describedFrames();
   else
     for (int i = 0; i < (g_mode == "four-frames" ? 4 : 1); ++i) greyFrame();
+  if (afterCancel) awaitCancel();
   send(message(Kind::Finished, g_mode == "unknown-result" ? 7 : 0));
   // Answered, then never lets go of the device.
   if (g_mode == "stuck-after-answer")
