@@ -288,8 +288,7 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
     return scan.result;
   }
   if (!dib) {
-    const QString device = scan.device.isEmpty() ? name : scan.device;
-    if (error) *error = device.isEmpty() ? buildError : device + QStringLiteral(": ") + buildError;
+    if (error) *error = scanhelper::scanError(scan, name, buildError);
     return kFailed;
   }
   IO_DestroyImage(image);

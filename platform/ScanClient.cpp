@@ -245,10 +245,13 @@ Outcome version() {
 }
 
 Outcome scan(const QString& device, std::atomic<int>& percent, int cancelFd) {
-  return runSession(Kind::Scan, device.toLocal8Bit(), &percent, cancelFd, [&](const Outcome& out, const QString& fault) {
-    const QString name = out.device.isEmpty() ? device : out.device;
-    return name.isEmpty() ? fault : name + QStringLiteral(": ") + fault;
-  });
+  return runSession(Kind::Scan, device.toLocal8Bit(), &percent, cancelFd,
+                    [&](const Outcome& out, const QString& fault) { return scanError(out, device, fault); });
+}
+
+QString scanError(const Outcome& scan, const QString& asked, const QString& cause) {
+  const QString name = scan.device.isEmpty() ? asked : scan.device;
+  return name.isEmpty() ? cause : name + QStringLiteral(": ") + cause;
 }
 
 long lastHelperPeakKb() { return g_lastPeakKb; }

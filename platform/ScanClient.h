@@ -53,6 +53,9 @@ Outcome version();
 // Scans from `device` (empty: the first one found); `percent` follows the helper's
 // progress (-1 while the total is not known).
 Outcome scan(const QString& device, std::atomic<int>& percent, int cancelFd);
+// `cause` as a failed scan says it: "device: cause", the device the helper opened, else
+// the one asked for (`cause` alone when neither is known).
+QString scanError(const Outcome& scan, const QString& asked, const QString& cause);
 
 // The peak resident memory, in kilobytes, that the last helper to answer said it had
 // reached (its VmHWM), 0 before any.
