@@ -99,11 +99,11 @@ inline bool readableFrame(const FrameParameters& p, std::string& error) {
     error = "the device sends " + std::to_string(p.depth) + "-bit samples";
     return false;
   }
-  // A line's samples: at one bit, each byte holds eight of one channel, so a colour line
-  // is a byte of red, one of green and one of blue for every eight pixels.
+  // A line's samples, each channel's in whole bytes: at one bit, each byte holds eight of
+  // one channel, so a colour line is a byte of red, one of green and one of blue for every
+  // eight pixels.
   const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
-  const int64_t needed = p.depth == 1 ? channels * ((int64_t(p.pixels_per_line) + 7) / 8)
-                                      : int64_t(p.pixels_per_line) * channels * p.depth / 8;
+  const int64_t needed = channels * ((int64_t(p.pixels_per_line) * p.depth + 7) / 8);
   if (p.pixels_per_line <= 0 || p.pixels_per_line > kMaxSide || p.bytes_per_line < needed ||
       p.lines > kMaxSide) {
     error = "the device sends an image of an impossible size";

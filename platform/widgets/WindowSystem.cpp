@@ -44,16 +44,15 @@ bool compositing(xcb_connection_t* c) {
 // Notes when one of the windows watched is exposed.
 class ExposeWatch : public QObject {
  public:
-  explicit ExposeWatch(QList<QWindow*> windows) : windows_(std::move(windows)) {}
+  explicit ExposeWatch(QList<QObject*> windows) : windows_(std::move(windows)) {}
   bool exposed() const { return exposed_; }
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Expose)
-      for (QWindow* w : windows_) exposed_ = exposed_ || o == w;
+    if (e->type() == QEvent::Expose && windows_.contains(o)) exposed_ = true;
     return false;
   }
 
  private:
-  QList<QWindow*> windows_;
+  QList<QObject*> windows_;
   bool exposed_ = false;
 };
 
@@ -69,7 +68,7 @@ void waitUntilRedrawn(const QRect& area, int limitMs) {
 #if QT_CONFIG(xcb)
   xcb_connection_t* c = x11();
   if (!c || area.isEmpty() || compositing(c)) return;
-  QList<QWindow*> under;
+  QList<QObject*> under;
   for (QWindow* w : QGuiApplication::topLevelWindows())
     if (w->isVisible() && w->frameGeometry().intersects(area)) under << w;
   if (under.isEmpty()) return;

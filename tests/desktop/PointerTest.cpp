@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -143,11 +142,6 @@ TEST_F(PointerTest, ABoxInTheMiddleOfBusyWorkWaitsUnderTheNormalPointer) {
 
 namespace {
 
-void touch(const QString& file) {
-  QFile f(file);
-  f.open(QIODevice::WriteOnly);
-}
-
 // Polls, on a thread of its own, until `done` holds or `limitMs` have passed.
 bool holdsWithin(const std::function<bool()>& done, int limitMs) {
   for (int waited = 0; waited < limitMs; waited += 20) {
@@ -222,12 +216,12 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
     };
     watcher = std::thread([&, workShown] {
       const bool asked = !boxArea.isEmpty() &&
-                         holdsWithin([&] { return QFile::exists(decodeGate + QStringLiteral("/asked")); }, 60000);
+                         holdsWithin([&] { return testenv::exists(decodeGate + QStringLiteral("/asked")); }, 60000);
       // Within the program's wait for its decoder (40 s at the least).
       if (asked) holdsWithin(workShown, 20000);
-      touch(decodeGate + QStringLiteral("/open"));
+      testenv::writeFile(decodeGate + QStringLiteral("/open"), {});
     });
-    touch(scanGate);
+    testenv::writeFile(scanGate, {});
   });
   poll.start();
 
