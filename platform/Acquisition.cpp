@@ -15,10 +15,10 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "platform/ScanClient.h"
+#include "platform/ScanImage.h"
 #include "platform/Ui.h"
 
 namespace acquisition {
@@ -38,9 +38,6 @@ ProgressHandler& progress() {
   return h;
 }
 
-using scanhelper::Frame;
-using scanprotocol::kMaxSide;
-
 class BusyGuard {
  public:
   BusyGuard() { owned_ = !g_busy.exchange(true); }
@@ -54,15 +51,16 @@ class BusyGuard {
 };
 
 // Runs `work` on a thread of its own; the caller's thread keeps its events flowing and
-// feeds the progress handler until the work ends. A cancel from the handler makes the
-// descriptor given to the work readable. True when the user cancelled before the work
-// ended: whatever it made is not wanted.
+// feeds the progress handler until the work ends. A cancel from the handler sets the flag
+// given to the work and makes the descriptor given to it readable. True when the user
+// cancelled before the work ended: whatever it made is not wanted.
 bool runAside(QObject* owner, const QString& text, const std::atomic<int>& percent,
-              const std::function<void(int cancelFd)>& work) {
+              const std::function<void(int cancelFd, const std::atomic<bool>& cancelled)>& work) {
   const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   std::atomic<bool> done{false};
+  std::atomic<bool> cancelled{false};
   std::thread worker([&] {
-    work(cancelFd);
+    work(cancelFd, cancelled);
     done = true;
     // The caller's thread may be waiting for its next event: it goes on at once.
     if (QAbstractEventDispatcher* events = QCoreApplication::eventDispatcher()) events->wakeUp();
@@ -71,7 +69,6 @@ bool runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   QPointer<QObject> guardedOwner(owner);
   if (handler.begin) handler.begin(guardedOwner.data(), text);
   QCoreApplication* app = QCoreApplication::instance();
-  bool cancelled = false;
   if (app && QThread::currentThread() == app->thread()) {
     // Events are handled here rather than in a nested event loop, which would return at
     // once once the application has been asked to quit.
@@ -92,116 +89,6 @@ bool runAside(QObject* owner, const QString& text, const std::atomic<int>& perce
   if (cancelFd >= 0) ::close(cancelFd);
   if (handler.end) handler.end();
   return cancelled;
-}
-
-// One sample of a line, scaled to 0..255: the sample at `index` in a line of samples of
-// `Depth` bits, 16-bit ones in the host's order. One-bit grey is 1 for black.
-template <int Depth>
-inline BYTE sampleAt(const uint8_t* row, int64_t index, bool lineart) {
-  if constexpr (Depth == 1) {
-    const bool bit = (row[index >> 3] >> (7 - (index & 7))) & 1;
-    return lineart == bit ? 0 : 255;
-  } else if constexpr (Depth == 8) {
-    return row[index];
-  } else {
-    uint16_t v;
-    std::memcpy(&v, row + 2 * index, 2);
-    return BYTE(v >> 8);
-  }
-}
-
-// Where channel `c` of pixel `x` is in a line of interleaved colour. At one bit a sample,
-// each byte holds eight samples of one channel: a byte of red, one of green, one of blue
-// for every eight pixels; at 8 and 16 bits the samples of a pixel follow one another.
-template <int Depth>
-inline int64_t colourSample(int x, int c) {
-  if constexpr (Depth == 1) return 8 * (3 * int64_t(x >> 3) + c) + (x & 7);
-  return 3 * int64_t(x) + c;
-}
-
-int linesOf(const Frame& f) {
-  const qint64 full = qint64(f.size()) / f.p.bytes_per_line;
-  return int(f.p.lines > 0 ? std::min<qint64>(full, f.p.lines) : std::min<qint64>(full, kMaxSide));
-}
-
-// Line `y` of the frames into a line of the bitmap, `Depth` bits a sample: grey, colour
-// in one frame, or colour in planes.
-template <int Depth>
-void convertLine(const std::vector<Frame>& frames, int y, int width, BYTE* out) {
-  const Frame& first = frames.front();
-  const uint8_t* row = first.data() + qint64(y) * first.p.bytes_per_line;
-  if (first.p.format == SANE_FRAME_GRAY) {
-    for (int x = 0; x < width; ++x) out[x] = sampleAt<Depth>(row, x, true);
-  } else if (first.p.format == SANE_FRAME_RGB) {
-    for (int x = 0; x < width; ++x) {
-      out[3 * x + FI_RGBA_RED] = sampleAt<Depth>(row, colourSample<Depth>(x, 0), false);
-      out[3 * x + FI_RGBA_GREEN] = sampleAt<Depth>(row, colourSample<Depth>(x, 1), false);
-      out[3 * x + FI_RGBA_BLUE] = sampleAt<Depth>(row, colourSample<Depth>(x, 2), false);
-    }
-  } else {
-    for (const Frame& f : frames) {
-      const int channel = f.p.format == SANE_FRAME_RED     ? FI_RGBA_RED
-                          : f.p.format == SANE_FRAME_GREEN ? FI_RGBA_GREEN
-                                                           : FI_RGBA_BLUE;
-      const uint8_t* plane = f.data() + qint64(y) * f.p.bytes_per_line;
-      for (int x = 0; x < width; ++x) out[3 * x + channel] = sampleAt<Depth>(plane, x, false);
-    }
-  }
-}
-
-// The frames as one bitmap: 8-bit grey for a grey frame, 24-bit otherwise. A grey or a
-// colour frame is a whole image; planes make one only as one red, one green and one blue
-// of the same size, in any order. What cannot be read so is refused, not guessed at.
-FIBITMAP* buildImage(const std::vector<Frame>& frames, QString& error) {
-  if (frames.empty()) {
-    error = QStringLiteral("the device sent no image");
-    return nullptr;
-  }
-  const Frame& first = frames.front();
-  const int width = first.p.pixels_per_line;
-  int height = linesOf(first);
-  const bool grey = first.p.format == SANE_FRAME_GRAY;
-  const bool interleaved = first.p.format == SANE_FRAME_RGB;
-  if (!grey && !interleaved) {
-    constexpr unsigned kAllPlanes = 1u << SANE_FRAME_RED | 1u << SANE_FRAME_GREEN | 1u << SANE_FRAME_BLUE;
-    const QString notOneImage = QStringLiteral("the device sent colour planes that do not make one image");
-    unsigned planes = 0;
-    for (const Frame& f : frames) {
-      const unsigned plane = 1u << f.p.format;
-      if (!(plane & kAllPlanes) || (planes & plane)) {
-        error = notOneImage;
-        return nullptr;
-      }
-      planes |= plane;
-      if (f.p.pixels_per_line != width || f.p.depth != first.p.depth) {
-        error = QStringLiteral("the device sent colour planes of different sizes");
-        return nullptr;
-      }
-      height = std::min(height, linesOf(f));
-    }
-    if (planes != kAllPlanes) {
-      error = notOneImage;
-      return nullptr;
-    }
-  }
-  if (height <= 0) {
-    error = QStringLiteral("the device sent no image");
-    return nullptr;
-  }
-  FIBITMAP* dib = FreeImage_Allocate(width, height, grey ? 8 : 24);
-  if (!dib) {
-    error = QStringLiteral("not enough memory for a %1 x %2 image").arg(width).arg(height);
-    return nullptr;
-  }
-  if (grey) {
-    RGBQUAD* pal = FreeImage_GetPalette(dib);
-    for (int i = 0; i < 256; ++i) pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = BYTE(i);
-  }
-  const int depth = first.p.depth;
-  const auto convert = depth == 1 ? convertLine<1> : depth == 8 ? convertLine<8> : convertLine<16>;
-  for (int y = 0; y < height; ++y)
-    convert(frames, y, width, FreeImage_GetScanLine(dib, height - 1 - y));  // bitmaps are stored bottom-up
-  return dib;
 }
 
 int formatFor(const QString& path) {
@@ -230,7 +117,9 @@ std::vector<Device> devices(QString* error, int* result) {
   std::atomic<int> percent{-1};
   scanhelper::Outcome listing;
   const bool cancelled = runAside(nullptr, QStringLiteral("Recherche des sources d'acquisition ..."), percent,
-                                  [&](int cancelFd) { listing = scanhelper::listDevices(cancelFd); });
+                                  [&](int cancelFd, const std::atomic<bool>&) {
+                                    listing = scanhelper::listDevices(cancelFd);
+                                  });
   // A listing the user gave up on is not offered, even when it came in.
   if (cancelled && listing.result == kOk) listing.result = kCancelled;
   if (error) *error = listing.error;
@@ -269,17 +158,17 @@ int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image, 
   FIBITMAP* dib = nullptr;
   QString buildError;
   // The picture is made aside too, while the progress box stays: a large scan takes a
-  // while to turn into a bitmap.
-  const bool cancelled =
-      runAside(owner, QStringLiteral("Acquisition en cours ..."), percent, [&](int cancelFd) {
+  // while to turn into a bitmap, and a cancel meanwhile stops it there.
+  const bool cancelled = runAside(
+      owner, QStringLiteral("Acquisition en cours ..."), percent, [&](int cancelFd, const std::atomic<bool>& cancel) {
         scan = scanhelper::scan(name, percent, cancelFd);
-        if (scan.result == kOk) dib = buildImage(scan.frames, buildError);
+        if (scan.result == kOk) dib = scanimage::make(scan.frames, buildError, [&] { return cancel.load(); });
         scan.frames.clear();
       });
   // Cancelled once the helper had answered, or while the picture was made: the box still
   // offered the cancel, and the user took it.
-  if (cancelled && dib) {
-    FreeImage_Unload(dib);
+  if (cancelled && scan.result == kOk) {
+    if (dib) FreeImage_Unload(dib);
     dib = nullptr;
     scan.result = kCancelled;
   }

@@ -60,7 +60,9 @@ void setProgressHandler(ProgressHandler handler);
 bool busy();
 
 // Scans one image from `deviceName` (empty: the selected source, else the first one)
-// into a new handle. On kFailed `error` holds the cause (not yet shown).
+// into a new handle, whose dots per metre are the resolution the device scanned at (when
+// it says one). On kFailed `error` holds the cause (not yet shown). A cancel while the
+// picture is being made stops it there: kCancelled, nothing kept.
 int acquireImage(QObject* owner, const QString& deviceName, ImageHandle& image,
                  QString* error = nullptr);
 

@@ -181,6 +181,10 @@ QString Session::takeFrame(const Message& m, int fd) {
   std::string invalid;
   if (!scanprotocol::readableFrame(m.frame, invalid))
     return QStringLiteral("the scanning helper gave an invalid frame: %1").arg(QString::fromStdString(invalid));
+  if (!scanprotocol::carriableResolution(m.xDpi) || !scanprotocol::carriableResolution(m.yDpi))
+    return QStringLiteral("the scanning helper gave an invalid frame: a resolution of %1 x %2 dpi")
+        .arg(m.xDpi)
+        .arg(m.yDpi);
   if (m.bytes > uint64_t(scanprotocol::kMaxFrameBytes) || !sealedAsSaid(fd, m.bytes))
     return QStringLiteral("the scanning helper gave an unsealed or mismatched block");
   void* at = nullptr;
@@ -189,7 +193,9 @@ QString Session::takeFrame(const Message& m, int fd) {
     if (at == MAP_FAILED)
       return QStringLiteral("the scanning helper's frame cannot be mapped (%1)").arg(systemError(errno));
   }
-  out.frames.emplace_back(m.frame, at, size_t(m.bytes));
+  Frame& frame = out.frames.emplace_back(m.frame, at, size_t(m.bytes));
+  frame.xDpi = m.xDpi;
+  frame.yDpi = m.yDpi;
   return {};
 }
 
@@ -217,7 +223,8 @@ Frame::~Frame() {
   if (at_) ::munmap(at_, size_);
 }
 
-Frame::Frame(Frame&& other) noexcept : p(other.p), at_(other.at_), size_(other.size_) {
+Frame::Frame(Frame&& other) noexcept
+    : p(other.p), xDpi(other.xDpi), yDpi(other.yDpi), at_(other.at_), size_(other.size_) {
   other.at_ = nullptr;
   other.size_ = 0;
 }
@@ -226,6 +233,8 @@ Frame& Frame::operator=(Frame&& other) noexcept {
   if (this != &other) {
     if (at_) ::munmap(at_, size_);
     p = other.p;
+    xDpi = other.xDpi;
+    yDpi = other.yDpi;
     at_ = other.at_;
     size_ = other.size_;
     other.at_ = nullptr;

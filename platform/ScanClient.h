@@ -30,6 +30,9 @@ class Frame {
   size_t size() const { return size_; }
 
   scanprotocol::FrameParameters p;
+  // The resolution the device scanned at, dots per inch; 0 when it did not say.
+  double xDpi = 0;
+  double yDpi = 0;
 
  private:
   void* at_ = nullptr;

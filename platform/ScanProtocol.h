@@ -14,7 +14,7 @@
 namespace scanprotocol {
 
 constexpr uint32_t kMagic = 0x4353564F;  // "OVSC"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 enum class Kind : uint32_t {
   // From the program.
@@ -26,7 +26,7 @@ enum class Kind : uint32_t {
   Device = 10,    // text: name, vendor, model and type, each ended by a NUL; in a scan,
                   // the device it opens
   Progress = 11,  // value: percent, -1 when the total is not known
-  Frame = 12,     // frame, bytes; with the memory file of its bytes
+  Frame = 12,     // frame, bytes, xDpi, yDpi; with the memory file of its bytes
   Finished = 13,  // value: the result (acquisition::Result); saneVersion (Version);
                   // peakKb; text: what failed, "device: cause"
 };
@@ -57,6 +57,9 @@ struct Message {
   int32_t saneVersion = 0;
   FrameParameters frame;
   uint64_t bytes = 0;
+  // The resolution the device scanned the frame at, dots per inch; 0 when it does not say.
+  double xDpi = 0;
+  double yDpi = 0;
   uint64_t peakKb = 0;  // the helper's peak resident memory so far (VmHWM), for the record
 };
 
@@ -85,6 +88,13 @@ constexpr int64_t kMaxFrameBytes = int64_t(1) << 31;
 constexpr int kMaxSide = 65535;
 // A colour scan comes in three frames at the most.
 constexpr int kMaxFrames = 3;
+
+// The finest resolution taken from a device: beyond it, a driver's value is nonsense.
+constexpr double kMaxDpi = 100000;
+
+// A resolution a frame can carry: 0 (not told), or dots per inch within reason.
+inline bool knownResolution(double dpi) { return dpi > 0 && dpi <= kMaxDpi; }
+inline bool carriableResolution(double dpi) { return dpi == 0 || knownResolution(dpi); }
 
 // Whether the program can read a frame of these parameters; if not, `error` says why.
 inline bool readableFrame(const FrameParameters& p, std::string& error) {

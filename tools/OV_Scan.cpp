@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sane/sane.h>
+#include <sane/saneopts.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,19 +193,59 @@ class FrameFile {
   size_t used_ = 0;
 };
 
+// The resolution a device scans at, dots per inch; 0 where it says nothing usable.
+struct Resolution {
+  double x = 0;
+  double y = 0;
+};
+
+// The device's resolution options: "resolution", or "x-resolution" and "y-resolution"
+// where it sets them apart, each an integer or a fixed-point number of dots per inch.
+// Nothing when the device will not be asked now (some refuse while they scan).
+std::optional<Resolution> resolutionOf(SANE_Handle h) {
+  SANE_Int count = 0;
+  if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD) return std::nullopt;
+  double both = 0, x = 0, y = 0;
+  for (SANE_Int i = 1; i < count && i < 10000; ++i) {
+    const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+    if (!d || !d->name || !SANE_OPTION_IS_ACTIVE(d->cap) || d->unit != SANE_UNIT_DPI ||
+        (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size < SANE_Int(sizeof(SANE_Word)))
+      continue;
+    double* into = std::strcmp(d->name, SANE_NAME_SCAN_RESOLUTION) == 0     ? &both
+                   : std::strcmp(d->name, SANE_NAME_SCAN_X_RESOLUTION) == 0 ? &x
+                   : std::strcmp(d->name, SANE_NAME_SCAN_Y_RESOLUTION) == 0 ? &y
+                                                                            : nullptr;
+    if (!into) continue;
+    // A value of the option's whole size, of which the first word counts.
+    std::vector<SANE_Word> value(size_t(d->size) / sizeof(SANE_Word) + 1, 0);
+    if (sane_control_option(h, i, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD) continue;
+    const double dpi = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(value[0]) : double(value[0]);
+    if (scanprotocol::knownResolution(dpi)) *into = dpi;
+  }
+  Resolution r;
+  r.x = x > 0 ? x : both > 0 ? both : y;
+  r.y = y > 0 ? y : both > 0 ? both : x;
+  return r;
+}
+
 // Reads the frames of one scan and sends each; the result, and on failure the cause.
 int scanFrames(SANE_Handle h, std::string& error) {
   std::vector<unsigned char> spare(256 * 1024);
   int framesSent = 0;
   int lastPercent = -1;
+  Resolution resolution;
   for (;;) {
     if (g_cancelled) return kCancelled;
+    // What the scan is set to, then what it uses once started, where the device says so
+    // (some answer nothing between the passes of a scan: the last answer stands).
+    if (const std::optional<Resolution> set = resolutionOf(h)) resolution = *set;
     SANE_Status s = sane_start(h);
     if (s == SANE_STATUS_CANCELLED) return kCancelled;
     if (s != SANE_STATUS_GOOD) {
       error = statusText(s);
       return kFailed;
     }
+    if (const std::optional<Resolution> used = resolutionOf(h)) resolution = *used;
     SANE_Parameters given{};
     s = sane_get_parameters(h, &given);
     if (s != SANE_STATUS_GOOD) {
@@ -268,6 +310,8 @@ int scanFrames(SANE_Handle h, std::string& error) {
     m.kind = Kind::Frame;
     m.frame = p;
     m.bytes = frame.used();
+    m.xDpi = resolution.x;
+    m.yDpi = resolution.y;
     const int fd = frame.seal();
     if (fd < 0) {
       error = "the image cannot be handed over (" + std::string(std::strerror(errno)) + ")";

@@ -2,7 +2,9 @@
 // no device, files.
 #include <FreeImage.h>
 #include <sane/sane.h>
+#include <malloc.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +13,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The memory checker's own count (its allocator interface, which GCC ships no header of).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "platform/Acquisition.h"
 #include "platform/ScanClient.h"
+#include "platform/ScanImage.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/platform/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
@@ -277,6 +289,9 @@ TEST_P(AcquireAsSent, ThePictureIsTheDevicesBytesReadByTheStandardsRules) {
   ASSERT_EQ(int(Info_Width(image)), width);
   ASSERT_EQ(int(Info_Height(image)), height);
   EXPECT_EQ(pixelsDiffering(image, expected, width), 0) << "of " << width * height << " pixels";
+  // Every layout keeps the scan's 75 dpi, frames in three passes too.
+  EXPECT_EQ(FreeImage_GetDotsPerMeterX(image), 2953u);
+  EXPECT_EQ(FreeImage_GetDotsPerMeterY(image), 2953u);
   IO_DestroyImage(image);
 }
 
@@ -363,6 +378,85 @@ TEST_F(Acquire, AcquisitionToAFileAsksTheNameAfterTheScanAndWritesByExtension) {
   OV_SKIP_WITHOUT("/usr/bin/identify");
   EXPECT_EQ(kittest::run("/usr/bin/identify", {"-format", "%Q", path("scan.jpg")}).trimmed(),
             QByteArray("100"));
+}
+
+namespace {
+
+// The resolution a file says, in the unit its format keeps (dots per inch in JPEG and
+// TIFF, per metre in PNG and bitmaps), read from its bytes by the format's own rules:
+// JFIF's density, PNG's pHYs chunk, the bitmap header's pels per metre. TIFF's is left to
+// exiftool. {0, 0} when the file does not say.
+std::pair<unsigned, unsigned> resolutionInBytes(const QByteArray& b) {
+  auto be16 = [&](qsizetype at) { return unsigned(qFromBigEndian<quint16>(b.constData() + at)); };
+  auto be32 = [&](qsizetype at) { return unsigned(qFromBigEndian<quint32>(b.constData() + at)); };
+  auto le32 = [&](qsizetype at) { return unsigned(qFromLittleEndian<quint32>(b.constData() + at)); };
+  if (b.size() >= 18 && b.startsWith("\xFF\xD8\xFF\xE0") && b.mid(6, 5) == QByteArray("JFIF\0", 5) && b[13] == 1)
+    return {be16(14), be16(16)};
+  if (b.startsWith("\x89PNG")) {
+    const qsizetype at = b.indexOf("pHYs");
+    if (at > 0 && at + 12 < b.size() && b[at + 12] == 1) return {be32(at + 4), be32(at + 8)};
+  }
+  if (b.startsWith("BM") && b.size() >= 46) return {le32(38), le32(42)};
+  return {0, 0};
+}
+
+struct FileFormat {
+  const char* extension;
+  bool perMetre;            // else per inch
+  const char* exifX;        // exiftool's names of the values
+  const char* exifY;
+  const char* exifUnit;     // and of the unit, with its value for inches or metres
+  int unit;
+};
+const FileFormat kFileFormats[] = {
+    {"jpg", false, "XResolution", "YResolution", "ResolutionUnit", 1},
+    {"tif", false, "XResolution", "YResolution", "ResolutionUnit", 2},
+    {"png", true, "PixelsPerUnitX", "PixelsPerUnitY", "PixelUnits", 1},
+    {"bmp", true, "PixelsPerMeterX", "PixelsPerMeterY", "", 0},
+};
+
+// Every file "Acquérir dans un fichier" offers, written from one scan, says the scan's
+// resolution: `dpi` across and down, or `dpm` per metre in the formats that count so.
+void expectFilesSay(const QString& folder, std::pair<unsigned, unsigned> dpi, std::pair<unsigned, unsigned> dpm) {
+  for (const FileFormat& f : kFileFormats) {
+    SCOPED_TRACE(f.extension);
+    const QString file = folder + "/resolution." + f.extension;
+    testenv::ui().push("path:" + file);
+    ASSERT_EQ(TWAIN_AcquireToFilename(nullptr, {}), kOk);
+    const std::pair<unsigned, unsigned> expected = f.perMetre ? dpm : dpi;
+    if (QByteArray(f.extension) != "tif") {
+      EXPECT_EQ(resolutionInBytes(testenv::readFile(file)), expected);
+    }
+    if (!testenv::hasTool("exiftool")) continue;
+    const QJsonObject said = QJsonDocument::fromJson(kittest::run("exiftool", {"-j", "-n", file})).array().at(0).toObject();
+    EXPECT_EQ(said.value(f.exifX).toDouble(), expected.first);
+    EXPECT_EQ(said.value(f.exifY).toDouble(), expected.second);
+    if (*f.exifUnit) {
+      EXPECT_EQ(said.value(f.exifUnit).toInt(), f.unit);
+    }
+  }
+}
+
+}  // namespace
+
+// The picture keeps the resolution the device scanned at, and every file written from it
+// says so (the test device's resolution is a fixed-point number).
+TEST_F(Acquire, AScanAndEveryFileWrittenFromItSayTheResolutionOfTheScan) {
+  const struct {
+    const char* dpi;
+    unsigned whole;
+    unsigned dpm;
+  } cases[] = {{"75.0", 75, 2953}, {"300.0", 300, 11811}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    options({QStringLiteral("resolution ") + c.dpi, "br_x 20.0", "br_y 10.0"});
+    ImageHandle image = nullptr;
+    ASSERT_EQ(acquireImage(nullptr, "test:0", image), kOk);
+    EXPECT_EQ(FreeImage_GetDotsPerMeterX(image), c.dpm);
+    EXPECT_EQ(FreeImage_GetDotsPerMeterY(image), c.dpm);
+    IO_DestroyImage(image);
+    expectFilesSay(testenv::home(), {c.whole, c.whole}, {c.dpm, c.dpm});
+  }
 }
 
 TEST_F(Acquire, ACancelledOrFailedSaveWritesNothing) {
@@ -542,6 +636,19 @@ TEST_F(FaultyDriver, ACancelledScanEndsAsCancelledWhateverTheDriverDoes) {
   }
 }
 
+// A device that scans across and down at resolutions of its own, one an integer and the
+// other fixed-point, the latter settled only once the scan starts: the picture and its files
+// say both, as the scan used them.
+TEST_F(FaultyDriver, ADeviceThatScansAcrossAndDownAtTwoResolutionsIsTakenAtBoth) {
+  setSelectedSource("faulty:apart");
+  ImageHandle image = nullptr;
+  ASSERT_EQ(TWAIN_AcquireToImage(nullptr, 0, image), kOk) << ui().messageTexts().join("|").toStdString();
+  EXPECT_EQ(FreeImage_GetDotsPerMeterX(image), 11811u);  // 300 dpi
+  EXPECT_EQ(FreeImage_GetDotsPerMeterY(image), 23622u);  // 600 dpi, not the 599 set before
+  IO_DestroyImage(image);
+  expectFilesSay(testenv::home(), {300, 600}, {11811, 23622});
+}
+
 // Stand-in scanning helpers. One that ends without an answer or answers nonsense: the scan
 // fails with the reason, nothing of the helper is left behind, and the program goes on.
 // One that has answered but never ends is killed after a grace, and its answer stands.
@@ -551,6 +658,7 @@ class ScanHelper : public Acquire {
     scanhelper::setProgram({});
     qunsetenv("OSTRAVEL_FAKE_SCANNER");
     qunsetenv("OSTRAVEL_FAKE_FRAMES");
+    qunsetenv("OSTRAVEL_FAKE_DPI");
     Acquire::TearDown();
   }
 };
@@ -614,6 +722,57 @@ TEST_F(ScanHelper, MadeFramesAreReadByTheStandardsRulesOrRefusedWithTheReason) {
   IO_DestroyImage(image);
 }
 
+namespace {
+
+// Bytes the program holds from the allocator now.
+size_t allocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = ::mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
+
+// A frame of `bytes` as the scanning client maps one.
+scanhelper::Frame frameOf(const scanprotocol::FrameParameters& p, const QByteArray& bytes) {
+  void* at = ::mmap(nullptr, size_t(bytes.size()), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return {};
+  std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+  return scanhelper::Frame(p, at, size_t(bytes.size()));
+}
+
+}  // namespace
+
+// A picture the user gave up on while it was being made: the making stops at the line
+// where the cancel is seen, and what it had made is freed.
+TEST(ScanImage, MakingThePictureStopsWhereItIsCancelledAndKeepsNothing) {
+  constexpr int kSide = 1000;
+  std::vector<scanhelper::Frame> frames;
+  frames.push_back(frameOf({SANE_FRAME_GRAY, 1, kSide, kSide, kSide, 8}, QByteArray(kSide * kSide, '\x40')));
+  ASSERT_NE(frames[0].data(), nullptr);
+  // The cancel is seen on the n-th question: before the bitmap is made, at its first
+  // line, half-way; or never (0).
+  for (const int cancelAt : {1, 2, 501, 0}) {
+    SCOPED_TRACE(cancelAt);
+    int asked = 0;
+    QString error;
+    const size_t before = allocatedBytes();
+    FIBITMAP* made = scanimage::make(frames, error, [&] { return ++asked == cancelAt; });
+    if (cancelAt) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(asked, cancelAt);
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+      EXPECT_LT(allocatedBytes(), before + 64 * 1024);  // the million bytes of the picture went back
+    } else {
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(asked, 1 + kSide);  // once before the bitmap, once a line
+      EXPECT_EQ(kittest::pixel(made, kSide - 1, kSide - 1), 0x404040);
+    }
+    if (made) FreeImage_Unload(made);
+  }
+}
+
 TEST_F(ScanHelper, AHelperThatFailsEndsTheScanWithTheReasonAndLeavesNothingBehind) {
   struct Case {
     const char* mode;  // of the fake helper
@@ -666,6 +825,44 @@ TEST_F(ScanHelper, AHelperThatFailsEndsTheScanWithTheReasonAndLeavesNothingBehin
   QString listing;
   EXPECT_TRUE(devices(&listing).empty());
   EXPECT_TRUE(listing.startsWith("SANE cannot list the devices: the scanning helper ")) << listing.toStdString();
+}
+
+// The resolution a helper hands over with a frame is taken within reason, each direction
+// on its own; one that is not a resolution is refused as the rest of a wrong answer is.
+TEST_F(ScanHelper, AFramesResolutionIsTakenWithinReasonOrTheAnswerIsRefused) {
+  struct Case {
+    const char* dpi;  // across and down, as the helper says them
+    unsigned x, y;    // the picture's dots per metre; 0: refused
+  };
+  const Case cases[] = {
+      {"300 600", 11811, 23622},
+      {"0 0", 2835, 2835},  // not said: the bitmap's default, 72 dpi
+      {"1200 0", 47244, 2835},
+      {"100000 100000", 3937008, 3937008},
+      {"-300 300", 0, 0},
+      {"nan 300", 0, 0},
+      {"300 inf", 0, 0},
+      {"100001 300", 0, 0},
+  };
+  scanhelper::setProgram(QCoreApplication::applicationDirPath() + "/fake_scanner");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    qputenv("OSTRAVEL_FAKE_DPI", c.dpi);
+    ImageHandle image = nullptr;
+    QString error;
+    const int result = acquireImage(nullptr, "fake:0", image, &error);
+    if (!c.x) {
+      EXPECT_EQ(result, kFailed);
+      EXPECT_TRUE(error.startsWith("fake:0: the scanning helper gave an invalid frame: a resolution of ")) << error.toStdString();
+      EXPECT_EQ(image, nullptr);
+      continue;
+    }
+    ASSERT_EQ(result, kOk) << error.toStdString();
+    EXPECT_EQ(FreeImage_GetDotsPerMeterX(image), c.x);
+    EXPECT_EQ(FreeImage_GetDotsPerMeterY(image), c.y);
+    IO_DestroyImage(image);
+  }
+  qunsetenv("OSTRAVEL_FAKE_DPI");
 }
 
 // A helper that ends its scan or its listing well, but only once the user has cancelled

@@ -1,4 +1,6 @@
 // The acquisition menu of the main window over SANE's test backend.
+#include <FreeImage.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,14 @@ TEST_F(AcquisitionMenu, DirectAcquisitionOpensTheScanAsThePhoto) {
   EXPECT_EQ(job.EtapeTravail, 1);
   EXPECT_EQ(job.PathOrigine, workFile());
   EXPECT_EQ(Info_Width(job.ImageTravail), 157);  // 80 mm at 50 dpi
-  EXPECT_TRUE(testenv::readFile(workFile()).startsWith("\xFF\xD8"));
+  const QByteArray work = testenv::readFile(workFile());
+  EXPECT_TRUE(work.startsWith("\xFF\xD8"));
+  // The work file says the scan's resolution (JFIF: dots per inch, across then down), and
+  // so does the photo read back from it.
+  ASSERT_EQ(work.mid(2, 9), QByteArray("\xFF\xE0\x00\x10JFIF\x00", 9));
+  EXPECT_EQ(work.mid(13, 5).toHex(), "0100320032");  // inches, 50, 50
+  EXPECT_EQ(FreeImage_GetDotsPerMeterX(job.ImageTravail), 1969u);
+  EXPECT_EQ(FreeImage_GetDotsPerMeterY(job.ImageTravail), 1969u);
   OV_SKIP_WITHOUT("/usr/bin/identify");
   EXPECT_EQ(kittest::run("/usr/bin/identify", {"-format", "%Q", workFile()}).trimmed(),
             QByteArray("100"));

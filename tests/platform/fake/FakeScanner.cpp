@@ -3,7 +3,8 @@
 // refuse each answer. In the mode "frames" it sends the frames OSTRAVEL_FAKE_FRAMES
 // describes, as a device would: "format depth pixels_per_line bytes_per_line lines HEX",
 // frames separated by ";", the bytes in hexadecimal. In the mode "answer-after-cancel" it
-// ends its scan or its listing well, but only once the program has cancelled it.
+// ends its scan or its listing well, but only once the program has cancelled it. In every
+// mode, OSTRAVEL_FAKE_DPI ("X Y", numbers as C reads them) is the resolution its frames say.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -44,6 +45,11 @@ void frame(const scanprotocol::FrameParameters& p, const std::string& bytes) {
   if (g_mode != "unsealed") ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
   Message m = message(Kind::Frame);
   m.frame = p;
+  if (const char* dpi = std::getenv("OSTRAVEL_FAKE_DPI")) {
+    char* rest = nullptr;
+    m.xDpi = std::strtod(dpi, &rest);  // this helper never leaves the C locale
+    m.yDpi = std::strtod(rest, nullptr);
+  }
   m.bytes = g_mode == "wrong-size" ? 2 * bytes.size() : bytes.size();
   send(m, {}, g_mode == "frame-without-file" ? -1 : fd);
   ::close(fd);

@@ -7,10 +7,15 @@
 //   cut    sends half of the same image, then waits in sane_read until it is cancelled,
 //          and ends the frame there as if it were whole;
 //   gate   sends half of the same image, then waits until the file OSTRAVEL_FAULTY_GATE
-//          names exists, and sends the rest.
+//          names exists, and sends the rest;
+//   apart  sends the whole image, scanned at resolutions of its own across and down: its
+//          "x-resolution" is an integer, 300, and its "y-resolution" a fixed-point value
+//          set to 599 that the device settles at 600 when the scan starts; its
+//          "resolution", 75, is inactive.
 // With OSTRAVEL_FAULTY_SANE=crash-listing in the environment, listing the devices crashes;
 // with stall-listing, the listing never returns.
 #include <sane/sane.h>
+#include <sane/saneopts.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,14 +30,30 @@ const SANE_Device kCrash{"crash", "Faulty", "crashing", "virtual device"};
 const SANE_Device kStall{"stall", "Faulty", "stalling", "virtual device"};
 const SANE_Device kCut{"cut", "Faulty", "cut short", "virtual device"};
 const SANE_Device kGate{"gate", "Faulty", "gated", "virtual device"};
-const SANE_Device* kDevices[] = {&kCrash, &kStall, &kCut, &kGate, nullptr};
+const SANE_Device kApart{"apart", "Faulty", "resolutions apart", "virtual device"};
+const SANE_Device* kDevices[] = {&kCrash, &kStall, &kCut, &kGate, &kApart, nullptr};
 
 struct Handle {
   const SANE_Device* device;
   int sent;
   std::atomic<bool> cancelled;
+  bool started;
 };
-Handle g_handles[4] = {{&kCrash, 0, false}, {&kStall, 0, false}, {&kCut, 0, false}, {&kGate, 0, false}};
+Handle g_handles[5] = {{&kCrash, 0, false, false}, {&kStall, 0, false, false}, {&kCut, 0, false, false},
+                       {&kGate, 0, false, false}, {&kApart, 0, false, false}};
+
+// The options of "apart": their count, then the three resolutions.
+constexpr SANE_Int kOptionCount = 4;
+const SANE_Option_Descriptor kOptions[kOptionCount] = {
+    {SANE_NAME_NUM_OPTIONS, "", "", SANE_TYPE_INT, SANE_UNIT_NONE, sizeof(SANE_Word), SANE_CAP_SOFT_DETECT,
+     SANE_CONSTRAINT_NONE, {nullptr}},
+    {SANE_NAME_SCAN_RESOLUTION, "", "", SANE_TYPE_FIXED, SANE_UNIT_DPI, sizeof(SANE_Word),
+     SANE_CAP_SOFT_DETECT | SANE_CAP_SOFT_SELECT | SANE_CAP_INACTIVE, SANE_CONSTRAINT_NONE, {nullptr}},
+    {SANE_NAME_SCAN_X_RESOLUTION, "", "", SANE_TYPE_INT, SANE_UNIT_DPI, sizeof(SANE_Word),
+     SANE_CAP_SOFT_DETECT | SANE_CAP_SOFT_SELECT, SANE_CONSTRAINT_NONE, {nullptr}},
+    {SANE_NAME_SCAN_Y_RESOLUTION, "", "", SANE_TYPE_FIXED, SANE_UNIT_DPI, sizeof(SANE_Word),
+     SANE_CAP_SOFT_DETECT | SANE_CAP_SOFT_SELECT, SANE_CONSTRAINT_NONE, {nullptr}},
+};
 
 // Read through a volatile pointer, so that the compiler keeps the faulting write.
 int* volatile g_nowhere = nullptr;
@@ -71,6 +92,7 @@ SANE_Status sane_faulty_open(SANE_String_Const name, SANE_Handle* handle) {
     if (name && std::strcmp(name, h.device->name) == 0) {
       h.sent = 0;
       h.cancelled = false;
+      h.started = false;
       *handle = &h;
       return SANE_STATUS_GOOD;
     }
@@ -79,10 +101,19 @@ SANE_Status sane_faulty_open(SANE_String_Const name, SANE_Handle* handle) {
 
 void sane_faulty_close(SANE_Handle) {}
 
-const SANE_Option_Descriptor* sane_faulty_get_option_descriptor(SANE_Handle, SANE_Int) { return nullptr; }
+// Only "apart" has options; the others have none, not even their count.
+const SANE_Option_Descriptor* sane_faulty_get_option_descriptor(SANE_Handle handle, SANE_Int n) {
+  const Handle* h = static_cast<Handle*>(handle);
+  return h->device == &kApart && n >= 0 && n < kOptionCount ? &kOptions[n] : nullptr;
+}
 
-SANE_Status sane_faulty_control_option(SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) {
-  return SANE_STATUS_UNSUPPORTED;
+SANE_Status sane_faulty_control_option(SANE_Handle handle, SANE_Int n, SANE_Action action, void* value, SANE_Int*) {
+  const Handle* h = static_cast<Handle*>(handle);
+  if (h->device != &kApart || action != SANE_ACTION_GET_VALUE || n < 0 || n >= kOptionCount)
+    return SANE_STATUS_UNSUPPORTED;
+  const SANE_Word values[kOptionCount] = {kOptionCount, SANE_FIX(75), 300, SANE_FIX(h->started ? 600 : 599)};
+  std::memcpy(value, &values[n], sizeof(SANE_Word));
+  return SANE_STATUS_GOOD;
 }
 
 SANE_Status sane_faulty_get_parameters(SANE_Handle, SANE_Parameters* p) {
@@ -99,13 +130,15 @@ SANE_Status sane_faulty_start(SANE_Handle handle) {
   Handle* h = static_cast<Handle*>(handle);
   if (h->device == &kCrash) crash();
   h->sent = 0;
+  h->started = true;
   return SANE_STATUS_GOOD;
 }
 
 SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most, SANE_Int* length) {
   Handle* h = static_cast<Handle*>(handle);
   const int whole = kSide * kSide, half = whole / 2;
-  if (h->sent >= half) {
+  if (h->sent >= whole) return SANE_STATUS_EOF;
+  if (h->sent >= half && h->device != &kApart) {
     if (h->device == &kCut) {
       h->cancelled.wait(false);
       return SANE_STATUS_EOF;
@@ -114,7 +147,6 @@ SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most,
     const char* gate = std::getenv("OSTRAVEL_FAULTY_GATE");
     while (!h->cancelled && (!gate || ::access(gate, F_OK) != 0)) ::usleep(10000);
     if (h->cancelled) return SANE_STATUS_CANCELLED;
-    if (h->sent >= whole) return SANE_STATUS_EOF;
   }
   const int end = h->sent >= half ? whole : half;
   const int n = most < end - h->sent ? most : end - h->sent;
@@ -126,6 +158,7 @@ SANE_Status sane_faulty_read(SANE_Handle handle, SANE_Byte* data, SANE_Int most,
 
 void sane_faulty_cancel(SANE_Handle handle) {
   Handle* h = static_cast<Handle*>(handle);
+  h->started = false;
   if (h->device == &kStall) blockForGood();
   h->cancelled = true;
   h->cancelled.notify_all();
