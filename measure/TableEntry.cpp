@@ -4,6 +4,7 @@
 
 #include "core/SharedRoutines.h"
 #include "platform/Numbers.h"
+#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 
 namespace tableentry {
@@ -45,6 +46,13 @@ bool limitesCommunes(const Champs& c) {
   return ok;
 }
 
+// Refuses a text the file cannot store, with the window's title for its input errors.
+bool textesEnregistrables(const Champs& c, const QString& titre) {
+  const std::optional<CaractereRefuse> refuse = CaractereNonEnregistrable(c);
+  if (refuse) ui::MsgBox(MessageCaractere(*refuse), ui::vbExclamation, titre);
+  return !refuse;
+}
+
 void AfficherLimites() { ui::MsgBox(MessageLimites(), ui::vbExclamation, TitreLimites()); }
 
 }  // namespace
@@ -54,6 +62,25 @@ void NettoyerChamps(Champs& c) {
     NettoyerGuillemets(t);
     NettoyerEgal(t);
   }
+}
+
+std::optional<CaractereRefuse> CaractereNonEnregistrable(const Champs& c) {
+  for (int i : {kApPhoto, kMicroscope, kCommentaire}) {
+    const QString caractere = codec::firstOutsideCp1252(c[static_cast<size_t>(i)]);
+    if (!caractere.isEmpty()) return CaractereRefuse{i, caractere};
+  }
+  return std::nullopt;
+}
+
+QString MessageCaractere(const CaractereRefuse& r) {
+  const QString nom = r.champ == kApPhoto      ? QStringLiteral("Appareil photo")
+                      : r.champ == kMicroscope ? QStringLiteral("Microscope")
+                                               : QStringLiteral("Connexion optique");
+  // The code names a character that does not show, or shows as a box.
+  const QString code = QStringLiteral("U+%1").arg(r.caractere.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("Le champ « %1 » contient le caractère « %2 » (%3), que la table ne peut pas enregistrer.\r\n"
+                        "Remplacez-le ou supprimez-le.")
+      .arg(nom, r.caractere, code);
 }
 
 QString MessageLimites() {
@@ -75,6 +102,7 @@ bool VerifierCreation(const Champs& c, bool zoom) {
                QStringLiteral("Erreur de saisie"));
     return false;
   }
+  if (!textesEnregistrables(c, QStringLiteral("Erreur de saisie"))) return false;
   if (!positifs(c)) return false;
   bool ok = limitesCommunes(c);
   if (zoom) {
@@ -90,6 +118,7 @@ bool VerifierModification(const Champs& c) {
     ui::MsgBox(QStringLiteral("Vous devez saisir tous les champs !"), ui::vbExclamation);
     return false;
   }
+  if (!textesEnregistrables(c, QString())) return false;
   if (!positifs(c) || !VerifierNombre(c[kFocale])) return false;
   bool ok = limitesCommunes(c);
   ok = auPlus(c[kFocale], kFocaleMax) && ok;

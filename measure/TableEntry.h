@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "measure/TableMesureFile.h"
 
@@ -40,15 +41,27 @@ constexpr int kFocaleMax = 1200;
 // Every box trimmed, double quotes removed, "=" turned into a blank.
 void NettoyerChamps(Champs& c);
 
+// A text box holding a character the table file cannot store (its texts are
+// Windows-1252), and the first such character.
+struct CaractereRefuse {
+  int champ;
+  QString caractere;
+};
+// The first text box, in field order, that holds such a character; nothing when all fit.
+std::optional<CaractereRefuse> CaractereNonEnregistrable(const Champs& c);
+// The message that refuses it: the box's name and the character.
+QString MessageCaractere(const CaractereRefuse& r);
+
 // The one message that lists every limit, and its title.
 QString MessageLimites();
 QString TitreLimites();
 
 // The creation window's checks on cleaned boxes; a refusal shows its message and
-// returns false. The focal length (box 7) is checked only for a zoom camera.
+// returns false. The focal length (box 7) is checked only for a zoom camera. A text the
+// table file cannot store is refused after the empty boxes, before the numbers.
 bool VerifierCreation(const Champs& c, bool zoom);
-// The manager's checks: the focal length is always checked, and its empty-field message
-// has no title of its own.
+// The manager's checks: the focal length is always checked, and its messages on the texts
+// (empty, or not storable) have no title of their own.
 bool VerifierModification(const Champs& c);
 
 // Width, pixels and micrometres as whole numbers ("0", halves away from zero), the focal

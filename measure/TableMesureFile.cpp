@@ -203,6 +203,12 @@ QString installerPath() { return paths::inProgramFolder(QStringLiteral("table_me
 QString rescuePath() { return paths::inProgramFolder(QStringLiteral("table_mesure_secours.bak")); }
 
 QByteArray encodeRecord(const TableMesure& t) {
+  // The slot's texts are Windows-1252: a character it has no byte for is refused rather
+  // than stored as a "?".
+  for (const QString* text : {&t.ApPhoto, &t.Microscope, &t.Commentaire})
+    if (const QString c = codec::firstOutsideCp1252(*text); !c.isEmpty())
+      throw AppError(errors::kInvalidArgument,
+                     QStringLiteral("Invalid procedure call or argument: the table file cannot store \"%1\"").arg(c));
   const QByteArray photo = codec::toCp1252(t.ApPhoto);
   const QByteArray micro = codec::toCp1252(t.Microscope);
   const QByteArray comment = codec::toCp1252(t.Commentaire);

@@ -52,7 +52,8 @@ QString backupPath();     // table_mesure.bak
 QString installerPath();  // table_mesure.cfg
 QString rescuePath();     // table_mesure_secours.bak
 
-// A table's bytes as stored in its slot; AppError 59 when they would not fit in a slot.
+// A table's bytes as stored in its slot; AppError 59 when they would not fit in a slot,
+// 5 when a text holds a character Windows-1252 has no byte for.
 QByteArray encodeRecord(const TableMesure& t);
 // Decodes the table at the start of `bytes` (which hold at most the rest of its slot
 // and of the file); nullopt when a field runs past them. `used` receives its length.

@@ -49,11 +49,16 @@ std::optional<char> cp1252Byte(char16_t c) {
   return b;
 }
 
-bool fitsCp1252(const QString& text) {
-  for (QChar ch : text)
-    if (byteOf(ch.unicode()) < 0) return false;  // a surrogate has no byte either
-  return true;
+QString firstOutsideCp1252(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (byteOf(text.at(i).unicode()) >= 0) continue;
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    return text.mid(i, pair ? 2 : 1);
+  }
+  return {};
 }
+
+bool fitsCp1252(const QString& text) { return firstOutsideCp1252(text).isEmpty(); }
 
 QByteArray encode(const QString& text) {
   return fitsCp1252(text) ? toCp1252(text) : text.toUtf8();

@@ -12,6 +12,9 @@ QByteArray toCp1252(const QString& text);
 std::optional<char> cp1252Byte(char16_t c);
 // True when every character of `text` has a Windows-1252 byte.
 bool fitsCp1252(const QString& text);
+// The first character of `text` without a Windows-1252 byte (both halves of a character
+// beyond the basic plane); empty when every character has one.
+QString firstOutsideCp1252(const QString& text);
 // Windows-1252 when the text fits it (the files stay as they always were), else UTF-8,
 // which the readers take back: no character is ever lost to a "?".
 QByteArray encode(const QString& text);

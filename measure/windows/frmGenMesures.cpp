@@ -346,7 +346,19 @@ void frmGenMesures::cmdCreFichier_Click() {
   Champs c = champs();
   NettoyerChamps(c);
   for (int i = 0; i < kNombreChamps; ++i) txtFields[static_cast<size_t>(i)]->setText(c[static_cast<size_t>(i)]);
-  if (!VerifierCreation(c, chkZoomApn->value() == 1)) return;
+  if (!VerifierCreation(c, chkZoomApn->value() == 1)) {
+    // A camera name taken from the photo, locked, that the file cannot store: the user
+    // corrects it as a typed one.
+    if (const std::optional<CaractereRefuse> refuse = CaractereNonEnregistrable(c)) {
+      QLineEdit* box = txtFields[static_cast<size_t>(refuse->champ)];
+      if (box->isReadOnly()) {
+        inputbox::setLocked(box, false);
+        inputbox::setBackColor(box, kJauneClair);
+        if (refuse->champ == kApPhoto) cmdAfficherChoixLst[0]->setEnabled(FileExists(tablefile::path()));
+      }
+    }
+    return;
+  }
   if (!AjouterTable()) return;
   picInfos->hide();
   ui::MsgBox(QStringLiteral("OK, cette configuration à été ajoutée !\r\nCliquez sur Voir/Editer ou Sortir"));

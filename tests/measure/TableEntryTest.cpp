@@ -151,6 +151,74 @@ TEST_F(TableEntryTest, TheManagerAlwaysChecksTheFocalLengthAndTheWidth) {
   EXPECT_EQ(ChampsDepuisTable(t)[kFocale], "7,25");
 }
 
+// The file keeps its texts in Windows-1252: a character it has no byte for is refused,
+// naming the box and the character, in both windows and before any other check but the
+// empty boxes; never stored as a "?".
+TEST_F(TableEntryTest, ATextTheFileCannotStoreIsRefusedNamingItsBoxAndTheCharacter) {
+  auto refus = [](const char* box, const char* character, const char* code) {
+    return QStringLiteral("Le champ « %1 » contient le caractère « %2 » (%3), que la table ne peut pas "
+                          "enregistrer.\r\nRemplacez-le ou supprimez-le.")
+        .arg(QString::fromUtf8(box), QString::fromUtf8(character), QString::fromLatin1(code));
+  };
+  struct Case {
+    const char* what;
+    int box;
+    const char* value;
+    QString message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"almost equal", kApPhoto, "Caméra Œil ≈ 1", refus("Appareil photo", "≈", "U+2248")},
+      {"Greek beta", kMicroscope, "Micro β", refus("Microscope", "β", "U+03B2")},
+      {"beyond the basic plane", kCommentaire, "Projectif 😀 x2", refus("Connexion optique", "😀", "U+1F600")},
+      {"a space the code page lacks", kCommentaire, "2\u2009x", refus("Connexion optique", "\u2009", "U+2009")},
+      {"letters the code page has", kApPhoto, "Caméra Œil µ € ÿ", {}},
+  };
+  for (const Case& k : cases) {
+    for (const bool creation : {true, false}) {
+      SCOPED_TRACE(std::string(k.what) + (creation ? ", creation" : ", manager"));
+      ui().clearCalls();
+      Champs c = valides();
+      c[static_cast<size_t>(k.box)] = QString::fromUtf8(k.value);
+      EXPECT_EQ(creation ? VerifierCreation(c, true) : VerifierModification(c), k.message.isEmpty());
+      if (k.message.isEmpty()) {
+        EXPECT_TRUE(ui().calls().empty());
+        continue;
+      }
+      ASSERT_EQ(ui().calls().size(), 1u);
+      const ui::Call& m = ui().calls()[0];
+      EXPECT_EQ(m.text, k.message);
+      EXPECT_EQ(m.icon, "warning");
+      // Each window's title for its input errors: the manager's have none of their own.
+      EXPECT_EQ(m.title, creation ? QStringLiteral("Erreur de saisie") : ui::programTitle());
+    }
+  }
+
+  // The first box in field order; an empty box is said first; the numbers wait.
+  Champs c = valides();
+  c[kMicroscope] = QStringLiteral("Micro β");
+  c[kApPhoto] = QStringLiteral("Cam ≈");
+  c[kPixels] = QStringLiteral("0");
+  ui().clearCalls();
+  EXPECT_FALSE(VerifierCreation(c, true));
+  EXPECT_EQ(ui().messageTexts(), QStringList{refus("Appareil photo", "≈", "U+2248")});
+  c[kCommentaire].clear();
+  ui().clearCalls();
+  EXPECT_FALSE(VerifierModification(c));
+  EXPECT_EQ(ui().messageTexts(), QStringList{"Vous devez saisir tous les champs !"});
+
+  // What fits is stored one byte a letter; what does not is never written as a "?".
+  TableMesure t = TableDepuisChamps(valides(), true);
+  t.ApPhoto = QStringLiteral("Caméra Œil µ €");
+  EXPECT_EQ(tablefile::encodeRecord(t).left(16), fromHex("0e00" "43616de97261" "20" "8c696c" "20" "b5" "20" "80"));
+  t.Microscope = QStringLiteral("Micro β");
+  try {
+    tablefile::encodeRecord(t);
+    ADD_FAILURE() << "a text the file cannot store was encoded";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.value().number, errors::kInvalidArgument);
+  }
+}
+
 TEST_F(TableEntryTest, CountAndPositionLabels) {
   EXPECT_EQ(TexteNombreTables(1), QStringLiteral("Vous n'avez pas encore créé de tables"));
   EXPECT_EQ(TexteNombreTables(2), QStringLiteral("Vous avez en ce moment 1 table(s) en mémoire"));

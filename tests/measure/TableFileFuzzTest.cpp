@@ -7,15 +7,17 @@
 #include "measure/TableMesureFile.h"
 #include "measure/TableQueries.h"
 #include "platform/ItemList.h"
+#include "platform/TextCodec.h"
 #include "tests/measure/TableFixtures.h"
 
 namespace {
 
+// A text of the characters the file stores, its bytes 0x20 to 0xFF.
 QString randomText(std::mt19937& rng, int maxLen) {
   std::uniform_int_distribution<int> len(0, maxLen), ch(0x20, 0xff);
-  QString s;
-  for (int i = len(rng); i > 0; --i) s += QChar(ch(rng));
-  return s;
+  QByteArray bytes;
+  for (int i = len(rng); i > 0; --i) bytes += static_cast<char>(ch(rng));
+  return codec::fromCp1252(bytes);
 }
 
 TableMesure randomTable(std::mt19937& rng) {

@@ -240,6 +240,37 @@ TEST_F(CalibrationTest, OnlyARealCameraModelIsLocked) {
   }
 }
 
+// A camera name from the photo that the table file cannot store is locked as any other;
+// its refusal hands the box over to the user, who mends it and creates the table.
+TEST_F(CalibrationTest, ACameraNameTheFileCannotStoreIsHandedBackToTheUser) {
+  frmMesure* m = etalonner(700, 500);
+  job.Modele = QStringLiteral("Caméra ≈ 2");  // from the text of a photo of this program's
+  frmGenMesures* g = passerLaMain(m, {100, 100}, {300, 100});
+  ASSERT_NE(g, nullptr);
+  QLineEdit* boite = g->txtFields[kApPhoto];
+  ASSERT_TRUE(inputbox::isLocked(boite));
+  g->txtFields[kMicroscope]->setText(QStringLiteral("BH2"));
+  g->txtFields[kCommentaire]->setText(QStringLiteral("T2"));
+  choisir(g->comboListeObjectif, QStringLiteral("40"));
+  g->txtFields[kMicrons]->setText(QStringLiteral("100"));
+  ui().clearCalls();
+  g->cmdCreFichier->click();
+  EXPECT_EQ(ui().messageTexts(), QStringList{QStringLiteral(
+                                     "Le champ « Appareil photo » contient le caractère « ≈ » (U+2248), que la table "
+                                     "ne peut pas enregistrer.\r\nRemplacez-le ou supprimez-le.")});
+  EXPECT_EQ(boite->text(), QStringLiteral("Caméra ≈ 2"));
+  EXPECT_FALSE(inputbox::isLocked(boite));
+  EXPECT_EQ(inputbox::backColor(boite), kJaune);
+  EXPECT_TRUE(tablefile::readAll().empty());
+
+  boite->setText(QStringLiteral("Caméra 2"));
+  ui().clearCalls();
+  g->cmdCreFichier->click();
+  ASSERT_EQ(tablefile::readAll().size(), 1u);
+  EXPECT_EQ(tablefile::readAll()[0].ApPhoto, QStringLiteral("Caméra 2"));
+  m->cmdSortirMesurerEtalon->click();
+}
+
 TEST_F(CalibrationTest, MoreObjectivesWhileCalibrating) {
   frmMesure* m = etalonner(700, 500);
   frmGenMesures* g = passerLaMain(m, {100, 100}, {300, 100});

@@ -373,6 +373,65 @@ TEST_F(TableWindowsTest, ManagerBrowsesRewritesAndDeletes) {
   EXPECT_EQ(m->lblNum->text(), QStringLiteral("2 de #2"));
 }
 
+// A text the table file cannot store is refused in both windows with the box and the
+// character named; the text stays in its box for the user to mend, the file as it was.
+TEST_F(TableWindowsTest, ATextTheFileCannotStoreIsRefusedAndLeftToMend) {
+  const QString refusAppareil = QStringLiteral(
+      "Le champ « Appareil photo » contient le caractère « ≈ » (U+2248), que la table ne peut pas "
+      "enregistrer.\r\nRemplacez-le ou supprimez-le.");
+  principal()->Show();
+  principal()->mnuAjoutTable->trigger();
+  frmGenMesures* g = frmGenMesures::instance();
+  taper(g->txtFields[kApPhoto], QStringLiteral("Caméra Œil ≈ 1"));
+  taper(g->txtFields[kLargeurPix], QStringLiteral("2048"));
+  taper(g->txtFields[kMicroscope], QStringLiteral("Micro β"));
+  taper(g->txtFields[kCommentaire], QStringLiteral("Trinoc"));
+  choisir(g->comboListeObjectif, QStringLiteral("40"));
+  taper(g->txtFields[kPixels], QStringLiteral("850"));
+  taper(g->txtFields[kMicrons], QStringLiteral("100"));
+  g->cmdCreFichier->click();
+  ASSERT_EQ(ui().calls().size(), 1u);
+  EXPECT_EQ(ui().calls()[0].text, refusAppareil);
+  EXPECT_EQ(ui().calls()[0].title, QStringLiteral("Erreur de saisie"));
+  EXPECT_EQ(testenv::readFile(tablefile::path()), QByteArray());  // as the load made it
+  EXPECT_EQ(g->txtFields[kApPhoto]->text(), QStringLiteral("Caméra Œil ≈ 1"));
+  EXPECT_FALSE(g->cmdCreFichier->isHidden());
+
+  // Mended box by box: the next one is named, then the table is stored as typed.
+  g->txtFields[kApPhoto]->setText(QStringLiteral("Caméra Œil 1"));
+  ui().clearCalls();
+  g->cmdCreFichier->click();
+  EXPECT_EQ(ui().messageTexts(), QStringList{QStringLiteral(
+                                     "Le champ « Microscope » contient le caractère « β » (U+03B2), que la table ne "
+                                     "peut pas enregistrer.\r\nRemplacez-le ou supprimez-le.")});
+  EXPECT_EQ(testenv::readFile(tablefile::path()), QByteArray());
+  g->txtFields[kMicroscope]->setText(QStringLiteral("Micro µ €"));
+  ui().clearCalls();
+  g->cmdCreFichier->click();
+  EXPECT_EQ(ui().messageTexts().value(0).left(9), QStringLiteral("OK, cette"));
+  const std::vector<TableMesure> tables = tablesDuFichier();
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].ApPhoto, QStringLiteral("Caméra Œil 1"));
+  EXPECT_EQ(tables[0].Microscope, QStringLiteral("Micro µ €"));
+  EXPECT_EQ(testenv::readFile(tablefile::path()).mid(400 + 2 + 12 + 2, 2 + 9),
+            QByteArray::fromHex("0900" "4d6963726f20b52080"));
+
+  // The manager's "Valider les modifications".
+  g->cmdGestionTable->click();
+  frmGestionTables* m = frmGestionTables::instance();
+  const QByteArray avant = testenv::readFile(tablefile::path());
+  m->txtFields[kApPhoto]->setText(QStringLiteral("Caméra Œil ≈ 1"));
+  ui().clearCalls();
+  ui().push(QStringLiteral("Yes"));
+  m->cmdModif->click();
+  ASSERT_EQ(ui().calls().size(), 2u);  // the question, then the refusal
+  EXPECT_EQ(ui().calls()[1].text, refusAppareil);
+  EXPECT_EQ(ui().calls()[1].icon, "warning");
+  EXPECT_EQ(testenv::readFile(tablefile::path()), avant);
+  EXPECT_EQ(m->txtFields[kApPhoto]->text(), QStringLiteral("Caméra Œil ≈ 1"));
+  m->cmdQuitter->click();
+}
+
 TEST_F(TableWindowsTest, DeletingTheOnlyTableClosesTheManager) {
   for (bool copie : {false, true}) {
     SCOPED_TRACE(copie ? "with a backup" : "without a backup");
