@@ -68,9 +68,10 @@ void convertLine(const std::vector<Frame>& frames, int y, int width, BYTE* out) 
   }
 }
 
-}  // namespace
-
+// Dots per metre for a resolution in dots per inch, rounded.
 unsigned dotsPerMetre(double dpi) { return unsigned(num::roundHalfEven(dpi / 0.0254)); }
+
+}  // namespace
 
 FIBITMAP* make(const std::vector<Frame>& frames, QString& error, const std::function<bool()>& stop) {
   error.clear();

@@ -11,9 +11,6 @@
 
 namespace acquisition::scanimage {
 
-// Dots per metre for a resolution in dots per inch, rounded.
-unsigned dotsPerMetre(double dpi);
-
 // The frames as one bitmap: 8-bit grey for a grey frame, 24-bit otherwise. A grey or a
 // colour frame is a whole image; planes make one only as one red, one green and one blue
 // of the same size, in any order. What cannot be read so is refused, not guessed at:

@@ -862,7 +862,6 @@ TEST_F(ScanHelper, AFramesResolutionIsTakenWithinReasonOrTheAnswerIsRefused) {
     EXPECT_EQ(FreeImage_GetDotsPerMeterY(image), c.y);
     IO_DestroyImage(image);
   }
-  qunsetenv("OSTRAVEL_FAKE_DPI");
 }
 
 // A helper that ends its scan or its listing well, but only once the user has cancelled
