@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "platform/Acquisition.h"
 #include "platform/Screen.h"
 #include "platform/Ui.h"
+#include "platform/widgets/ProgressBox.h"
 #include "tests/platform/SaneTestConfig.h"
 
 namespace {
@@ -43,7 +43,7 @@ int acquireOnce(const QString& dpi) {
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QProgressDialog*>(w)) {
+      if (auto* box = qobject_cast<ProgressBox*>(w)) {
         QObject::connect(box, &QObject::destroyed, [&] { scanMs = clock.nsecsElapsed() / 1e6; });
         watch.stop();
       }

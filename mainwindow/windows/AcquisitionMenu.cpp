@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProgressDialog>
 
 #include "core/JobState.h"
 #include "core/SharedRoutines.h"
@@ -14,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/ProgressBox.h"
 #include "platform/widgets/WindowSystem.h"
 
 namespace {
@@ -23,28 +23,18 @@ const QString kCancelled = QStringLiteral("Opération annulée ...");
 // While the device works the window stays drawn and a progress box offers to cancel;
 // it is modal so that nothing else starts meanwhile.
 void useProgressBox() {
-  static QPointer<QProgressDialog> box;
+  static QPointer<ProgressBox> box;
   acquisition::setProgressHandler(
       {[](QObject* owner, const QString& text) {
          delete box;
-         box = new QProgressDialog(text, QStringLiteral("Annuler"), 0, 100,
-                                   qobject_cast<QWidget*>(owner));
+         box = new ProgressBox(text, qobject_cast<QWidget*>(owner), 400);
          box->setWindowTitle(ui::programTitle());
-         box->setWindowModality(Qt::ApplicationModal);
-         box->setAutoClose(false);
-         box->setAutoReset(false);
-         box->setMinimumDuration(400);
-         box->setValue(0);
        },
        [](int percent) {
          if (!box) return true;
-         if (percent < 0) {
-           box->setRange(0, 0);
-         } else {
-           box->setRange(0, 100);
-           box->setValue(percent);
-         }
-         return !box->wasCanceled();
+         if (box->cancelAsked()) return false;
+         box->setPercent(percent);
+         return true;
        },
        [] {
          if (!box) return;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
 #include <atomic>
@@ -19,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/imagekit/DecodeClient.h"
 #include "platform/widgets/BusyCursor.h"
+#include "platform/widgets/ProgressBox.h"
 #include "platform/widgets/QtUi.h"
 #include "tests/desktop/DesktopTest.h"
 #include "tests/platform/SaneTestConfig.h"
@@ -194,9 +194,9 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
   int polls = 0;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    QProgressDialog* box = nullptr;
+    ProgressBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) box = p;
+      if (auto* p = qobject_cast<ProgressBox*>(w); p && p->isVisible()) box = p;
     if (!box) {
       window = desktop::globalRect(f) & f->screen()->geometry();
       before = desktop::screenArea(window);

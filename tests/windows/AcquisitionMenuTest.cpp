@@ -4,18 +4,62 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "core/JobState.h"
 #include "mainwindow/windows/AcquisitionMenu.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Acquisition.h"
 #include "platform/imagekit/ImageKit.h"
+#include "platform/widgets/ProgressBox.h"
 #include "tests/platform/KitTestHelpers.h"
 #include "tests/platform/SaneTestConfig.h"
 #include "tests/support/TestSupport.h"
+#include "tests/windows/CancelledBoxWatch.h"
 #include "tests/windows/WindowTestSupport.h"
+
+namespace {
+
+// Clicks "Annuler" in the progress box as soon as it shows, then watches the box at every
+// turn of the events until it goes.
+class CancelAtTheBox : public CancelledBoxWatch {
+ public:
+  CancelAtTheBox() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+    timer_.start();
+  }
+  bool clicked() const { return clicked_; }
+  QString shownBefore() const { return before_; }  // the box's text before the click
+
+ private:
+  void look() {
+    if (!clicked_) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<ProgressBox*>(w); box && box->isVisible()) {
+          before_ = box->label->text();
+          follow(box);
+          QTest::mouseClick(box->cancelButton, Qt::LeftButton);
+          clicked_ = true;
+          break;
+        }
+      if (!clicked_) return;
+    }
+    if (!box()) timer_.stop();
+    check();
+  }
+
+  QTimer timer_;
+  QString before_;
+  bool clicked_ = false;
+};
+
+}  // namespace
 
 class AcquisitionMenu : public WindowTest {
  protected:
@@ -37,6 +81,10 @@ class AcquisitionMenu : public WindowTest {
     QDir::setCurrent(previousCwd_);
   }
   QString workFile() { return path("twain_temp.jpg"); }
+  // The device waits 200 ms after each 64 KiB it hands over: a 300 dpi scan takes seconds
+  // however fast the machine, unless it is cancelled.
+  const QStringList kSlowScan{"read-limit true", "read-limit-size 1", "read-delay true",
+                              "read-delay-duration 200000", "resolution 300.0"};
   QString previousCwd_;
 };
 
@@ -106,29 +154,63 @@ TEST_F(AcquisitionMenu, ACancelledSaveDialogIsACancel) {
 }
 
 TEST_F(AcquisitionMenu, TheProgressBoxOfASlowScanCancelsIt) {
-  // The device waits 200 ms after each 64 KiB it hands over: a 300 dpi scan takes seconds
-  // however fast the machine, unless the box cancels it.
-  sanetest::useConfig({"test"}, {"read-limit true", "read-limit-size 1", "read-delay true",
-                                 "read-delay-duration 200000", "resolution 300.0"});
-  bool sawBox = false;
-  std::function<void()> poll;
-  poll = [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QProgressDialog*>(w);
-      if (box && box->isVisible()) {
-        sawBox = box->labelText() == "Acquisition en cours ..." && box->isModal();
-        box->cancel();
-        return;
-      }
-    }
-    QTimer::singleShot(50, poll);
-  };
-  QTimer::singleShot(50, poll);
+  sanetest::useConfig({"test"}, kSlowScan);
+  CancelAtTheBox cancel;
   mnuAcquireTwain_Click();
-  EXPECT_TRUE(sawBox);
+  ASSERT_TRUE(cancel.clicked());
+  EXPECT_EQ(cancel.shownBefore(), "Acquisition en cours ...");
+  EXPECT_EQ(cancel.faults(), "");
   EXPECT_EQ(ui().messageTexts(), QStringList({"Opération annulée ..."}));
   EXPECT_FALSE(testenv::exists(workFile()));
   EXPECT_EQ(job.EtapeTravail, 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A device that never lets go after the cancel: the scan ends seconds later, when its
+// helper is killed; the listing likewise. From the click to the end the box stays, says
+// the cancel is under way and no longer offers it.
+TEST_F(AcquisitionMenu, AfterTheClickOnAnnulerTheBoxStaysSayingTheCancelIsUnderWayUntilTheEnd) {
+  struct FaultyBackend {
+    FaultyBackend() { qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8()); }
+    ~FaultyBackend() {
+      qputenv("LD_LIBRARY_PATH", before);
+      qunsetenv("OSTRAVEL_FAULTY_SANE");
+    }
+    QByteArray before = qgetenv("LD_LIBRARY_PATH");
+  } faulty;
+  sanetest::useConfig({"faulty"});
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    QString text;
+    QStringList messages;
+  };
+  const Case cases[] = {
+      {"scan", [] { mnuAcquireTwain_Click(); }, "Acquisition en cours ...", {"Opération annulée ..."}},
+      {"listing",
+       [] {
+         qputenv("OSTRAVEL_FAULTY_SANE", "stall-listing");
+         mnuSelectSrcTwain_Click();
+         qunsetenv("OSTRAVEL_FAULTY_SANE");
+       },
+       "Recherche des sources d'acquisition ...",
+       {}},
+  };
+  acquisition::setSelectedSource("faulty:stall");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui().clearCalls();
+    CancelAtTheBox cancel;
+    c.run();
+    ASSERT_TRUE(cancel.clicked());
+    EXPECT_EQ(cancel.shownBefore(), c.text);
+    EXPECT_GT(cancel.looks(), 0);
+    EXPECT_EQ(cancel.faults(), "");
+    EXPECT_EQ(ui().messageTexts(), c.messages);
+    EXPECT_FALSE(acquisition::busy());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_EQ(acquisition::selectedSource(), "faulty:stall");
 }
 
 TEST_F(AcquisitionMenu, TheMainWindowsMenuRunsTheActionsAndItsCloseRemovesTheWorkFile) {
