@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "core/JobState.h"
@@ -48,6 +49,18 @@ void useProgressBox() {
 
 QString workFile() { return paths::inProgramFolder(QStringLiteral("twain_temp.jpg")); }
 
+// The photo of the job is the last scan's work file: only a new scan may replace it.
+bool jobWorksOn(const QString& file) {
+  const QString canonical = QFileInfo(file).canonicalFilePath();
+  return !canonical.isEmpty() && !job.PathOrigine.isEmpty() &&
+         QFileInfo(job.PathOrigine).canonicalFilePath() == canonical;
+}
+
+// No work file is kept that the job does not work on.
+void removeUnusedWorkFile(const QString& file) {
+  if (FileExists(file) && !jobWorksOn(file)) QFile::remove(file);
+}
+
 }  // namespace
 
 void mnuSelectSrcTwain_Click() {
@@ -61,26 +74,30 @@ void mnuAcquireTwain_Click() {
   ImageHandle image = nullptr;
   const QString file = workFile();
   try {
-    if (FileExists(file)) QFile::remove(file);
+    removeUnusedWorkFile(file);
     TWAIN_AcquireToImage(main, 0, image);
     if (!image) {
       ui::MsgBox(kCancelled);
     } else {
-      // Writing the work file and reading it back take seconds for a large scan.
+      // Writing the work file and reading it back take seconds for a large scan. The new
+      // scan takes the place of the old one whole, or not at all.
       BusyCursor busy;
       if (!IO_SaveImage(image, file, imageformat::JPEG, 100, true)) {
         ui::MsgBox(QStringLiteral("Error - ") + Error_GetLast());
       } else {
         IO_DestroyImage(image);
-        if (FileExists(file) && main->ChargerImage(file)) main->ControleImage();
-        return;
+        if (FileExists(file) && main->ChargerImage(file)) {
+          main->ControleImage();
+          return;
+        }
       }
     }
   } catch (const AppError&) {
-    // Any failure ends as a cancel: no image, no work file.
+    // Any failure ends as a cancel: no new image.
   }
+  // The job goes on as it was, from its own file even when that is an earlier scan's.
   IO_DestroyImage(image);
-  if (FileExists(file)) QFile::remove(file);
+  removeUnusedWorkFile(file);
   main->Show();
 }
 

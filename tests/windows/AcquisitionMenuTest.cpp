@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "core/JobState.h"
 #include "mainwindow/windows/AcquisitionMenu.h"
+#include "mainwindow/windows/frmChooseRessampl.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Acquisition.h"
 #include "platform/imagekit/ImageKit.h"
@@ -211,6 +213,97 @@ TEST_F(AcquisitionMenu, AfterTheClickOnAnnulerTheBoxStaysSayingTheCancelIsUnderW
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   EXPECT_EQ(acquisition::selectedSource(), "faulty:stall");
+}
+
+// While the job works on the last scan's file, a scan that fails or is cancelled leaves
+// that file as it is and the job goes on from it; a scan that succeeds replaces it.
+TEST_F(AcquisitionMenu, AFailedOrCancelledScanLeavesTheOpenScansFileForTheJobToGoOnFrom) {
+  mnuAcquireTwain_Click();  // 50 dpi: 157 x 196
+  ASSERT_EQ(job.PathOrigine, workFile());
+  const QByteArray scanned = testenv::readFile(workFile());
+  const ImageHandle shown = job.ImageTravail;
+
+  struct Attempt {
+    const char* what;
+    QStringList options;
+    bool cancel;
+    QStringList messages;
+  };
+  const Attempt attempts[] = {
+      {"failing", {"read-status-code \"SANE_STATUS_IO_ERROR\"", "enable-test-options true"}, false,
+       {"Error - test:0: Error during device I/O", "Opération annulée ..."}},
+      {"cancelled", kSlowScan, true, {"Opération annulée ..."}},
+  };
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.what);
+    sanetest::useConfig({"test"}, a.options);
+    ui().clearCalls();
+    std::optional<CancelAtTheBox> cancel;
+    if (a.cancel) cancel.emplace();
+    mnuAcquireTwain_Click();
+    EXPECT_EQ(cancel && cancel->clicked(), a.cancel);
+    EXPECT_EQ(ui().messageTexts(), a.messages);
+    EXPECT_EQ(testenv::readFile(workFile()), scanned);
+    EXPECT_EQ(job.PathOrigine, workFile());
+    EXPECT_EQ(job.ImageTravail, shown);
+    EXPECT_EQ(job.EtapeTravail, 1);
+  }
+
+  // "Réinitialiser" reloads the scan from its file.
+  ui().clearCalls();
+  job.MethodeRedim = "0";
+  frmFichierPhoto::instance()->mnuRedimAuto->trigger();
+  ASSERT_TRUE(forms::isLoaded<frmChooseRessampl>());
+  frmChooseRessampl* d = frmChooseRessampl::instance();
+  d->cmdReinit->DoClick();
+  EXPECT_EQ(ui().messageTexts(), QStringList());
+  EXPECT_NE(job.ImageTravail, shown);
+  EXPECT_EQ(Info_Width(job.ImageTravail), 157);
+  EXPECT_EQ(Info_Height(job.ImageTravail), 196);
+  EXPECT_EQ(job.PathOrigine, workFile());
+  EXPECT_EQ(job.EtapeTravail, 1);
+  d->cmdSortir->DoClick();
+
+  // A scan after them replaces it.
+  sanetest::useConfig({"test"}, {"resolution 75.0"});
+  mnuAcquireTwain_Click();
+  EXPECT_EQ(job.PathOrigine, workFile());
+  EXPECT_EQ(Info_Width(job.ImageTravail), 236);  // 80 mm at 75 dpi
+  const QByteArray rescanned = testenv::readFile(workFile());
+  EXPECT_NE(rescanned, scanned);
+  EXPECT_EQ(rescanned.mid(13, 5).toHex(), "01004b004b");  // JFIF: inches, 75, 75
+
+  // With a photo open, the scan's file is a leftover: a failing scan removes it, and the
+  // photo stays.
+  const QString photo = testimages::jpeg(testenv::home() + "/photo.jpg", 640, 480);
+  ASSERT_TRUE(frmFichierPhoto::instance()->ChargerImage(photo));
+  ASSERT_TRUE(testenv::exists(workFile()));
+  sanetest::useConfig({"test"}, attempts[0].options);
+  ui().clearCalls();
+  mnuAcquireTwain_Click();
+  EXPECT_EQ(ui().messageTexts(), attempts[0].messages);
+  EXPECT_FALSE(testenv::exists(workFile()));
+  EXPECT_EQ(job.PathOrigine, photo);
+  EXPECT_EQ(Info_Width(job.ImageTravail), 640);
+}
+
+TEST_F(AcquisitionMenu, ANewScanThatCannotBeWrittenLeavesTheOpenScansFileWhole) {
+  mnuAcquireTwain_Click();
+  ASSERT_EQ(job.PathOrigine, workFile());
+  const QByteArray scanned = testenv::readFile(workFile());
+  const ImageHandle shown = job.ImageTravail;
+  // The work file may not be written: the new scan cannot take its place.
+  QFile::setPermissions(workFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  sanetest::useConfig({"test"}, {"resolution 75.0"});
+  ui().clearCalls();
+  mnuAcquireTwain_Click();
+  const QStringList messages = ui().messageTexts();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Error - ") && messages[0].contains(workFile())) << messages[0].toStdString();
+  EXPECT_EQ(testenv::readFile(workFile()), scanned);
+  EXPECT_EQ(job.PathOrigine, workFile());
+  EXPECT_EQ(job.ImageTravail, shown);
+  EXPECT_EQ(QDir(testenv::programFolder()).entryList({".twain_temp*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(AcquisitionMenu, TheMainWindowsMenuRunsTheActionsAndItsCloseRemovesTheWorkFile) {
