@@ -10,17 +10,16 @@
 #include <QProcess>
 #include <cstdio>
 
+#include "bench/A4Page.h"
 #include "bench/BenchSupport.h"
 #include "platform/Acquisition.h"
 #include "platform/imagekit/ImageKit.h"
-#include "tests/platform/SaneTestConfig.h"
 
 namespace {
 
 // One scan cancelled `delayMs` after 100 %: "result cancelledAfterMs endedAfterCancelMs".
 int cancelOnce(const QString& dpi, int delayMs) {
-  sanetest::useConfig({"test"}, {"mode Color", "depth 8", "resolution " + dpi, "geometry_max 300.0", "br_x 210.0",
-                                 "br_y 297.0", "test-picture \"Color pattern\""});
+  bench::useA4Page(dpi);
   QElapsedTimer clock;
   qint64 sentAll = -1, cancelledAt = -1;
   acquisition::setProgressHandler({{},

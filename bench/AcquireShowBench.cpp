@@ -8,33 +8,24 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
+#include "bench/A4Page.h"
 #include "bench/BenchSupport.h"
 #include "bench/MainWindowBench.h"
 #include "core/JobState.h"
-#include "core/Startup.h"
 #include "mainwindow/windows/frmFichierPhoto.h"
 #include "platform/Acquisition.h"
-#include "platform/Screen.h"
 #include "platform/Ui.h"
 #include "platform/widgets/ProgressBox.h"
-#include "tests/platform/SaneTestConfig.h"
 
 namespace {
 
 // One acquisition in this process: "totalMs scanMs width height".
 int acquireOnce(const QString& dpi) {
-  sanetest::useConfig({"test"}, {"mode Color", "depth 8", "resolution " + dpi, "geometry_max 300.0", "br_x 210.0",
-                                 "br_y 297.0", "test-picture \"Color pattern\""});
-  ui::install(std::make_unique<ui::ScriptedService>());
-  screen::setOverride(ScreenInfo{1920, 1080, 24, 60, false, 0, 96, 96});
-  startup::readMachineFacts();
-  frmFichierPhoto* f = frmFichierPhoto::instance();
-  f->Show();
-  QCoreApplication::processEvents();
+  bench::useA4Page(dpi);
+  frmFichierPhoto* f = bench::showMainWindow();
 
   QElapsedTimer clock;
   double scanMs = -1;
@@ -65,11 +56,7 @@ int acquireOnce(const QString& dpi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir dir;
-  qputenv("OSTRAVEL_HOME", dir.path().toUtf8());
-  qputenv("HOME", dir.path().toUtf8());
+  bench::OwnFolders folders;
   QApplication app(argc, argv);
   bench::numbersInCLocale();
   const QStringList args = app.arguments();
