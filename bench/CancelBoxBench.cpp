@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 #include "bench/A4Page.h"
 #include "bench/BenchSupport.h"
@@ -44,13 +45,13 @@ QString describe(QWidget* box) {
   for (QPushButton* b : box->findChildren<QPushButton*>())
     offers = offers || (b->isVisible() && b->isEnabled() && b->text() == QStringLiteral("Annuler"));
   const QProgressBar* bar = box->findChild<QProgressBar*>();
-  return QStringLiteral("shown at %1,%2 %3 x %4, %5, bar %6 %, %7, %8")
+  return QStringLiteral("shown at %1,%2 %3 x %4, %5, bar %6, %7, %8")
       .arg(f.x())
       .arg(f.y())
       .arg(f.width())
       .arg(f.height())
       .arg(shown.join(QStringLiteral(" ")))
-      .arg(bar->maximum() > 0 ? QString::number(bar->value()) : QStringLiteral("busy"))
+      .arg(bar->maximum() > 0 ? QStringLiteral("%1 %").arg(bar->value()) : QStringLiteral("busy"))
       .arg(offers ? QStringLiteral("offers Annuler") : QStringLiteral("no Annuler"))
       .arg(QApplication::activeModalWidget() == box ? QStringLiteral("modal") : QStringLiteral("not modal"));
 }
@@ -59,9 +60,9 @@ QString describe(QWidget* box) {
 void press(QPushButton* button) {
   if (qEnvironmentVariableIsSet("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
     const QPoint at = button->mapToGlobal(button->rect().center());
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                       QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // Without --sync, which waits in vain when the pointer is there already.
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                  QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
   } else {
     button->click();
   }
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   qint64 clickedAt = -1;
+  std::optional<qint64> shownAt;
   QString last;
   QTimer watch;
   watch.setInterval(10);
@@ -96,13 +98,20 @@ int main(int argc, char** argv) {
     QWidget* box = progressBox();
     if (clickedAt < 0) {
       if (!box || !box->isVisible()) return;
+      // Framed by the window manager, where there is one (Qt is not always told: a second at
+      // the most).
+      if (!shownAt) shownAt = clock.elapsed();
+      if (qEnvironmentVariableIsSet("DISPLAY") && box->frameGeometry() == box->geometry() &&
+          clock.elapsed() - *shownAt < 1000)
+        return;
       const QProgressBar* bar = box->findChild<QProgressBar*>();
-      if (!stall && bar->value() < bar->maximum()) return;
+      if (!stall && (bar->maximum() == 0 || bar->value() < bar->maximum())) return;
       std::printf("before the click: %s\n", qPrintable(describe(box)));
       for (QPushButton* b : box->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("Annuler")) {
-          clickedAt = clock.nsecsElapsed();
           press(b);
+          // The click is taken from here on: the events wait while xdotool runs.
+          clickedAt = clock.nsecsElapsed();
           break;
         }
       if (clickedAt < 0) return;
