@@ -15,8 +15,7 @@ ProgressBox::ProgressBox(const QString& text, QWidget* owner, int showAfterMs)
     : QDialog(owner),
       label(new QLabel(text, this)),
       bar(new QProgressBar(this)),
-      cancelButton(new QPushButton(QStringLiteral("Annuler"), this)),
-      showTimer_(new QTimer(this)) {
+      cancelButton(new QPushButton(QStringLiteral("Annuler"), this)) {
   setObjectName(QStringLiteral("ProgressBox"));
   setWindowModality(Qt::ApplicationModal);
   label->setObjectName(QStringLiteral("label"));
@@ -41,9 +40,7 @@ ProgressBox::ProgressBox(const QString& text, QWidget* owner, int showAfterMs)
   setFixedSize(sizeHint());
 
   connect(cancelButton, &QPushButton::clicked, this, &ProgressBox::askCancel);
-  showTimer_->setSingleShot(true);
-  connect(showTimer_, &QTimer::timeout, this, [this] { show(); });
-  showTimer_->start(std::max(0, showAfterMs));
+  QTimer::singleShot(std::max(0, showAfterMs), this, [this] { show(); });
 }
 
 ProgressBox::~ProgressBox() = default;

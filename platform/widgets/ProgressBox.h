@@ -13,7 +13,6 @@ class BusyCursor;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 class ProgressBox : public QDialog {
   Q_OBJECT
@@ -41,6 +40,5 @@ class ProgressBox : public QDialog {
   void askCancel();
 
   bool cancelAsked_ = false;
-  QTimer* showTimer_;
   std::unique_ptr<BusyCursor> busy_;
 };
