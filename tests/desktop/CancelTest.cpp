@@ -122,16 +122,13 @@ class CancelTest : public DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    libraryPath_ = qgetenv("LD_LIBRARY_PATH");
-    qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8());
     sanetest::useConfig({"faulty"});
   }
   void TearDown() override {
-    qputenv("LD_LIBRARY_PATH", libraryPath_);
     acquisition::setSelectedSource({});
     DesktopTest::TearDown();
   }
-  QByteArray libraryPath_;
+  sanetest::FaultyBackend faulty_;
 };
 
 TEST_F(CancelTest, FromTheClickOnAnnulerToTheEndTheBoxStaysSaysSoAndTheMainWindowTakesNoInput) {

@@ -164,8 +164,7 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
   const QString bin = QCoreApplication::applicationDirPath();
   const QString scanGate = path(QStringLiteral("scan-open")), decodeGate = path(QStringLiteral("decode"));
   QDir().mkpath(decodeGate);
-  const QByteArray libraryPath = qgetenv("LD_LIBRARY_PATH");
-  qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8());
+  sanetest::FaultyBackend faulty;
   qputenv("OSTRAVEL_FAULTY_GATE", scanGate.toUtf8());
   sanetest::useConfig({"faulty"});
   acquisition::setSelectedSource(QStringLiteral("faulty:gate"));
@@ -234,7 +233,6 @@ TEST_F(PointerTest, TheWorkAfterAScanShowsTheBusyPointerAndNotTheClosedProgressB
   imagekit::decoding::stopHelper();
   imagekit::decoding::setProgram({});
   for (const char* name : {"OSTRAVEL_FAKE_DECODER", "OSTRAVEL_FAKE_GATE", "OSTRAVEL_FAULTY_GATE"}) qunsetenv(name);
-  qputenv("LD_LIBRARY_PATH", libraryPath);
 
   ASSERT_TRUE(before) << "the screen could not be read";
   ASSERT_FALSE(boxArea.isEmpty()) << "the progress box was not seen over the main window";

@@ -528,21 +528,10 @@ class FaultyDriver : public Acquire {
  protected:
   void SetUp() override {
     Acquire::SetUp();
-    hadLibraryPath_ = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
-    libraryPath_ = qgetenv("LD_LIBRARY_PATH");
-    qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8());
     sanetest::useConfig({"test", "faulty"});
     // Whatever the first session opens for good is not a leftover.
     devices();
     descriptorsBefore_ = openDescriptors();
-  }
-  void TearDown() override {
-    if (hadLibraryPath_)
-      qputenv("LD_LIBRARY_PATH", libraryPath_);
-    else
-      qunsetenv("LD_LIBRARY_PATH");
-    qunsetenv("OSTRAVEL_FAULTY_SANE");
-    Acquire::TearDown();
   }
 
   // Nothing of the failed session is left, and the test device scans.
@@ -557,8 +546,7 @@ class FaultyDriver : public Acquire {
   }
 
  private:
-  bool hadLibraryPath_ = false;
-  QByteArray libraryPath_;
+  sanetest::FaultyBackend faulty_;
   int descriptorsBefore_ = 0;
 };
 

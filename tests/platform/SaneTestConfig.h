@@ -41,4 +41,25 @@ inline void useConfig(const QStringList& backends, const QStringList& testOption
 // SANE's dll backend looks for backends in LD_LIBRARY_PATH before its own folder.
 inline QString faultyBackendFolder() { return QCoreApplication::applicationDirPath() + "/sane"; }
 
+// While it lives, SANE's dll backend finds the tests' faulty backend (for "faulty" in
+// useConfig); then LD_LIBRARY_PATH is as it was, and no fault is asked of the listing
+// (OSTRAVEL_FAULTY_SANE).
+class FaultyBackend {
+ public:
+  FaultyBackend() { qputenv("LD_LIBRARY_PATH", faultyBackendFolder().toUtf8()); }
+  ~FaultyBackend() {
+    if (had_)
+      qputenv("LD_LIBRARY_PATH", before_);
+    else
+      qunsetenv("LD_LIBRARY_PATH");
+    qunsetenv("OSTRAVEL_FAULTY_SANE");
+  }
+  FaultyBackend(const FaultyBackend&) = delete;
+  FaultyBackend& operator=(const FaultyBackend&) = delete;
+
+ private:
+  bool had_ = qEnvironmentVariableIsSet("LD_LIBRARY_PATH");
+  QByteArray before_ = qgetenv("LD_LIBRARY_PATH");
+};
+
 }  // namespace sanetest

@@ -172,14 +172,7 @@ TEST_F(AcquisitionMenu, TheProgressBoxOfASlowScanCancelsIt) {
 // helper is killed; the listing likewise. From the click to the end the box stays, says
 // the cancel is under way and no longer offers it.
 TEST_F(AcquisitionMenu, AfterTheClickOnAnnulerTheBoxStaysSayingTheCancelIsUnderWayUntilTheEnd) {
-  struct FaultyBackend {
-    FaultyBackend() { qputenv("LD_LIBRARY_PATH", sanetest::faultyBackendFolder().toUtf8()); }
-    ~FaultyBackend() {
-      qputenv("LD_LIBRARY_PATH", before);
-      qunsetenv("OSTRAVEL_FAULTY_SANE");
-    }
-    QByteArray before = qgetenv("LD_LIBRARY_PATH");
-  } faulty;
+  sanetest::FaultyBackend faulty;
   sanetest::useConfig({"faulty"});
   struct Case {
     const char* what;
