@@ -7,7 +7,6 @@
 //   acquire_cancel_bench [--runs N] [--dpi D]
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <cstdio>
 
 #include "bench/A4Page.h"
@@ -63,12 +62,9 @@ int main(int argc, char** argv) {
     bench::Stats taken, latency;
     int notCancelled = 0;
     for (int r = 0; r < runs; ++r) {
-      QProcess one;
-      one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-      one.start(app.applicationFilePath(), {QStringLiteral("--one"), dpi, QString::number(delay)});
-      one.waitForFinished(-1);
-      const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-      if (one.exitCode() != 0 || f.size() != 3) return 1;
+      const std::optional<QList<QByteArray>> run = bench::runAlone({QStringLiteral("--one"), dpi, QString::number(delay)}, 3);
+      if (!run) return 1;
+      const QList<QByteArray>& f = *run;
       if (f[1].toDouble() < 0) {
         ++notCancelled;  // the picture was made before the cancel came
         continue;

@@ -7,7 +7,6 @@
 //   acquire_show_bench [--runs N] [--dpi D]
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTimer>
 #include <cstdio>
 
@@ -70,12 +69,9 @@ int main(int argc, char** argv) {
   bench::Stats total, scan, work;
   QString size;
   for (int r = 0; r < runs; ++r) {
-    QProcess one;
-    one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    one.start(app.applicationFilePath(), {QStringLiteral("--one"), dpi});
-    one.waitForFinished(-1);
-    const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-    if (one.exitCode() != 0 || f.size() != 4) return 1;
+    const std::optional<QList<QByteArray>> run = bench::runAlone({QStringLiteral("--one"), dpi}, 4);
+    if (!run) return 1;
+    const QList<QByteArray>& f = *run;
     total.ms.push_back(f[0].toDouble());
     scan.ms.push_back(f[1].toDouble());
     work.ms.push_back(f[0].toDouble() - f[1].toDouble());

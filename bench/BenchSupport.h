@@ -1,12 +1,15 @@
 #pragma once
 // Shared by the timing programs: run statistics, alternated runs, a photo-like picture.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +20,18 @@ namespace bench {
 // point, whatever the user's locale (a Qt application takes the C library's from the
 // environment). Called after the application is made.
 inline void numbersInCLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+// One run in a fresh process: this program again, with `args`. The blank-separated fields
+// it printed, or nothing when it failed or printed other than `count` of them.
+inline std::optional<QList<QByteArray>> runAlone(const QStringList& args, qsizetype count) {
+  QProcess one;
+  one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  one.start(QCoreApplication::applicationFilePath(), args);
+  one.waitForFinished(-1);
+  const QList<QByteArray> fields = one.readAllStandardOutput().trimmed().split(' ');
+  if (one.exitCode() != 0 || fields.size() != count) return std::nullopt;
+  return fields;
+}
 
 struct Stats {
   std::vector<double> ms;

@@ -9,7 +9,6 @@
 //   scan_bench [--runs N]
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,12 +72,9 @@ int main(int argc, char** argv) {
   };
   for (int r = 0; r < runs; ++r)
     for (Area& area : areas) {
-      QProcess one;
-      one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-      one.start(app.applicationFilePath(), QStringList{"--one"} + area.options);
-      one.waitForFinished(-1);
-      const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-      if (one.exitCode() != 0 || f.size() != 5) return 1;
+      const std::optional<QList<QByteArray>> run = bench::runAlone(QStringList{"--one"} + area.options, 5);
+      if (!run) return 1;
+      const QList<QByteArray>& f = *run;
       area.time.ms.push_back(f[0].toDouble());
       area.program.ms.push_back(f[1].toDouble() / 1024);
       area.helper.ms.push_back(f[2].toDouble() / 1024);
